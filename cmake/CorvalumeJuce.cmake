@@ -31,6 +31,7 @@ target_compile_definitions(corvalume_juce_dsp_headers INTERFACE
 target_link_libraries(corvalume_juce_dsp_headers INTERFACE juce::juce_recommended_config_flags)
 target_link_libraries(corvalume_juce_dsp INTERFACE ${CMAKE_DL_LIBS} pthread rt)
 
+if(NOT CORVALUME_TSAN_ONLY)
 # corvalume_juce_plugin: everything the processor and editor use, for tests
 # that drive them outside a host.
 add_library(corvalume_juce_plugin STATIC)
@@ -44,3 +45,4 @@ target_include_directories(corvalume_juce_plugin_headers SYSTEM INTERFACE
 target_compile_definitions(corvalume_juce_plugin_headers INTERFACE
     $<TARGET_PROPERTY:corvalume_juce_plugin,COMPILE_DEFINITIONS>)
 target_link_libraries(corvalume_juce_plugin_headers INTERFACE juce::juce_recommended_config_flags)
+endif()
