@@ -1,14 +1,34 @@
 #pragma once
 
-// PUBLIC API CONTRACT (written first so that the processor can be built against
-// it while the engine is being written). The engine's author owns this file
-// and fills in the private part; the public operations below keep their
-// signatures (more may be added).
+// The spectrum-matching engine: captures target and source spectra from the
+// audio, turns them into a matching curve and minimum-phase impulse responses
+// on its worker thread, and plays the audio through the live response while
+// auditioning.
+//
+// Threads. The audio thread (processAudio, and setNormalisedParameter when a
+// host automates on it) never locks, allocates, frees or waits: parameters
+// are atomics, resets of the analysis ring and of the live history are posted
+// as requests, frames go to the worker through a lock-free triple buffer and
+// convolver pairs come back through an atomic pointer whose replaced pairs
+// the worker frees once the audio thread has let go of them. Everything else
+// (sums with their counts, gates, the curve, the impulse responses) is read
+// and written as whole values under stateMutex, a short lock that only
+// non-audio threads take.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "ConvolverPairExchange.h"
+#include "FrameSlot.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+struct MatchCurveSettings;
 
 enum class SpectrumSide
 {
@@ -25,8 +45,19 @@ public:
     static constexpr int maxBlockSize = 20000;  // per-block buffers; longer blocks are split
     static constexpr int maxLiveSpectra = 16;
     static constexpr int liveIrLength = 8192;
+    static constexpr int parameterCount = 12;
+    static constexpr int convolverBlockSize = 64;
+
+    // manual: no worker thread is started; runWorkerPass() does a pass on the
+    // calling thread (for deterministic tests and benchmarks).
+    enum class WorkerMode
+    {
+        thread,
+        manual
+    };
 
     SpectrumMatchEngine();
+    explicit SpectrumMatchEngine (WorkerMode mode);
     ~SpectrumMatchEngine();
 
     SpectrumMatchEngine (const SpectrumMatchEngine&) = delete;
@@ -36,7 +67,8 @@ public:
     // Audio thread: real-time safe (no lock, no allocation, no system call).
     void processAudio (juce::AudioBuffer<float>& buffer) noexcept;
 
-    // Any thread, the audio thread included: real-time safe.
+    // Any thread, the audio thread included: real-time safe. Indices outside
+    // 0 to 11 are ignored.
     void setNormalisedParameter (int index, double value) noexcept;
 
     //==========================================================================
@@ -70,6 +102,15 @@ public:
     void setSourceSpectrum (std::vector<float> values);
     void swapSpectra();
 
+    // The engine's smoother with the current "Smooth" setting (16384 values in
+    // and out, not overlapping; out[8192] is left as it was).
+    void smoothSpectrum (const float* in, float* out) const;
+
+    // Designs an impulse response of length samples at rate Hz from the
+    // current curve, on the calling thread; empty when none can be built.
+    // Sets the impulse peak when it returns a response.
+    std::vector<float> buildImpulseResponse (int length, int rate);
+
     // Readers for the editor, the processor and tests (copies where not scalar).
     int getUpdateCounter() const noexcept;
     float getImpulsePeak() const noexcept;
@@ -77,7 +118,134 @@ public:
     std::vector<float> getExportImpulseResponse() const;
     bool copyMatchCurve (float* destination) const; // returns curveValid
     float getNormalisedParameter (int index) const noexcept;
+    float getGain (SpectrumSide side) const noexcept; // linear
+    float getGateDb (SpectrumSide side) const;
+    int getIrLength() const noexcept;
+    int getIrSampleRate() const noexcept;
+    bool isAuditionOn() const noexcept;
+    bool isLiveSpectrumOn() const noexcept;
+    int getLiveSpectrumCount() const;
+    bool isRebuildPending() const noexcept;
+    bool hasConvolvers() const noexcept; // the first rebuild has installed a pair
+
+    //==========================================================================
+    // Manual worker mode only (ignored otherwise).
+    void runWorkerPass();
+    // Takes the waiting analysis frame, as the worker would, and copies its
+    // 16384 raw samples; false when no frame waits.
+    bool takeWaitingFrame (float* destination);
 
 private:
-    // Filled in by the engine's author.
+    struct CurveSnapshot
+    {
+        bool valid = false;
+        int sampleRate = 48000;
+        std::vector<float> values; // fftSize
+    };
+
+    struct DesignedResponse
+    {
+        std::vector<float> samples;
+        float peak = 0.0f;
+    };
+
+    // Parameters
+    void applyParameter (int index, double value) noexcept;
+    MatchCurveSettings currentCurveSettings() const noexcept;
+
+    // Audio thread
+    void applyRingResetRequest() noexcept;
+    static void clearConvolverHistory (ConvolverPair& pair) noexcept;
+    void feedAnalysis (const juce::AudioBuffer<float>& buffer, int start, int n, bool mixChannels) noexcept;
+    void convolvePiece (juce::AudioBuffer<float>& buffer, int start, int n, ConvolverPair& pair) noexcept;
+
+    // Worker
+    void workerLoop();
+    void workerPass();
+    void analyseFrame (float* frame, std::uint64_t tag);
+    void rebuild();
+    void appendLiveSpectrum (std::vector<float> spectrum);
+
+    // Shared helpers (non-audio threads)
+    void applyPendingLiveClear() const; // caller holds liveSpectraMutex
+    CurveSnapshot snapshotCurve() const;
+    DesignedResponse designResponse (const CurveSnapshot& curve, int length, int rate, bool normalise,
+                                     juce::dsp::FFT& transform) const;
+    void setSpectrum (SpectrumSide side, const std::vector<float>& values);
+
+    //==========================================================================
+    // The live-spectrum history and its pending clears.
+    mutable std::mutex liveSpectraMutex;
+    mutable std::vector<std::vector<float>> liveSpectra;
+    mutable std::uint64_t liveClearsApplied = 0;
+    std::atomic<std::uint64_t> liveClearRequests { 0 };
+
+    std::atomic<int> sampleRate { 48000 };
+
+    // Audio thread only.
+    std::array<float, fftSize> analysisRing {};
+    int ringWritePos = 0;
+    std::uint64_t ringResetsApplied = 0;
+    float levelMeanSquare = 0.0f;
+    bool convolvingInLastBlock = false;
+    std::array<float, maxBlockSize> monoBuffer {};
+    std::array<float, maxBlockSize> convolutionScratch {};
+
+    // Audio thread to worker.
+    FrameSlot frameSlot;
+    std::atomic<float> inputMeanSquare { 0.0f };
+    std::atomic<std::uint64_t> ringResetRequests { 0 };
+
+    std::atomic<bool> needsRebuild { false };
+
+    // Guarded by stateMutex (never taken by the audio thread).
+    mutable std::mutex stateMutex;
+    std::array<float, fftSize> targetSum {};
+    int targetCount = 0;
+    std::array<float, fftSize> sourceSum {};
+    int sourceCount = 0;
+    float targetGateDb = -90.0f;
+    float sourceGateDb = -90.0f;
+    std::uint64_t spectraGeneration = 0; // moves with every change of a sum
+    std::array<float, fftSize> matchCurve {};
+    bool curveValid = false;
+    int curveSampleRate = 48000;
+    std::vector<float> liveImpulseResponse;
+    std::vector<float> exportImpulseResponse;
+    float impulsePeak = 0.0f;
+    std::atomic<float> publishedImpulsePeak { 0.0f }; // lock-free copy for the editor's timer
+
+    // Worker to audio thread.
+    ConvolverPairExchange convolvers;
+
+    // Worker only.
+    juce::dsp::FFT inverseFft { 14 };
+    juce::dsp::FFT analysisFft { 14 };
+    const std::array<float, fftSize> analysisWindow;
+
+    // Parameters and the settings derived from them.
+    std::array<std::atomic<float>, parameterCount> normalisedParameters;
+    std::atomic<float> smoothAmount { 0.0f };
+    std::atomic<float> lowsHz { 0.0f };
+    std::atomic<float> highsHz { 24000.0f };
+    std::atomic<float> amount { 1.0f };
+    std::atomic<int> irLength { 2048 };
+    std::atomic<int> irSampleRate { 48000 };
+    std::atomic<bool> normaliseOutput { false };
+    std::atomic<bool> stereoIn { true };
+    std::atomic<float> gainTarget { 0.0f };
+    std::atomic<float> gainSource { 0.0f };
+    std::atomic<bool> audition { false };
+    std::atomic<bool> liveFft { false };
+
+    // Capture flags: bit 0 target, bit 1 source.
+    static constexpr int captureTargetBit = 1;
+    static constexpr int captureSourceBit = 2;
+    std::atomic<int> captureFlags { 0 };
+
+    std::atomic<int> updateCounter { 1 };
+
+    const WorkerMode workerMode;
+    std::atomic<bool> stopWorker { false };
+    std::thread workerThread; // started last, joined first
 };

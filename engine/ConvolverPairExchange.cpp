@@ -1,0 +1,43 @@
+#include "ConvolverPairExchange.h"
+
+#include "convolution/PartitionedConvolver.h"
+
+ConvolverPairExchange::~ConvolverPairExchange()
+{
+    // The owner guarantees that no block is running any more.
+    current.store (nullptr);
+}
+
+void ConvolverPairExchange::publish (std::unique_ptr<ConvolverPair> pair)
+{
+    // Reserve first so that retiring cannot fail after the exchange.
+    retired.reserve (retired.size() + 1);
+
+    current.exchange (pair.get(), std::memory_order_seq_cst);
+    const auto counter = blockCounter.load (std::memory_order_seq_cst);
+
+    if (owned != nullptr)
+        retired.push_back ({ std::move (owned), counter });
+
+    owned = std::move (pair);
+    reclaim();
+}
+
+void ConvolverPairExchange::reclaim()
+{
+    if (retired.empty())
+        return;
+
+    const auto now = blockCounter.load (std::memory_order_seq_cst);
+    std::vector<RetiredPair> stillHeld;
+
+    for (auto& entry : retired)
+    {
+        const bool blockWasRunning = (entry.counterAtRetirement & 1u) != 0;
+        if (blockWasRunning && now == entry.counterAtRetirement)
+            stillHeld.push_back (std::move (entry));
+        // else: entry.pair is destroyed with the old vector, on this thread
+    }
+
+    retired.swap (stillHeld);
+}

@@ -1,0 +1,232 @@
+// Construction, parameters, the worker loop and the plain readers.
+
+#include "SpectrumMatchEngine.h"
+
+#include "AnalysisWindow.h"
+#include "MatchCurve.h"
+#include "ParameterMapping.h"
+
+#include <cmath>
+
+SpectrumMatchEngine::SpectrumMatchEngine() : SpectrumMatchEngine (WorkerMode::thread) {}
+
+SpectrumMatchEngine::SpectrumMatchEngine (WorkerMode mode)
+    : analysisWindow (makeAnalysisWindow()), workerMode (mode)
+{
+    for (auto& value : normalisedParameters)
+        value.store (0.0f);
+
+    applyAllParameters();
+
+    ringWritePos = 0;
+    needsRebuild.store (true);
+
+    if (workerMode == WorkerMode::thread)
+        workerThread = std::thread ([this] { workerLoop(); });
+}
+
+SpectrumMatchEngine::~SpectrumMatchEngine()
+{
+    // The worker finishes the pass it is in (at most one sleep, one frame and
+    // one rebuild) before the members go.
+    stopWorker.store (true);
+    if (workerThread.joinable())
+        workerThread.join();
+}
+
+//==============================================================================
+void SpectrumMatchEngine::setNormalisedParameter (int index, double value) noexcept
+{
+    if (index < 0 || index >= parameterCount)
+        return;
+
+    normalisedParameters[(size_t) index].store (static_cast<float> (value));
+    applyParameter (index, value);
+}
+
+void SpectrumMatchEngine::applyAllParameters()
+{
+    for (int index = 0; index < parameterCount; ++index)
+        applyParameter (index, static_cast<double> (normalisedParameters[(size_t) index].load()));
+}
+
+void SpectrumMatchEngine::applyParameter (int index, double value) noexcept
+{
+    const double real = convertParameterValue (value, index);
+
+    switch (index)
+    {
+        case ParameterIndex::smooth:
+            smoothAmount.store (static_cast<float> (real));
+            needsRebuild.store (true);
+            break;
+        case ParameterIndex::lows:
+            lowsHz.store (static_cast<float> (real));
+            needsRebuild.store (true);
+            break;
+        case ParameterIndex::highs:
+            highsHz.store (static_cast<float> (real));
+            needsRebuild.store (true);
+            break;
+        case ParameterIndex::amount:
+            amount.store (static_cast<float> (real));
+            needsRebuild.store (true);
+            break;
+        case ParameterIndex::irLength:
+        {
+            const int samples = static_cast<int> (real);
+            if (irLength.exchange (samples) != samples)
+                needsRebuild.store (true);
+            break;
+        }
+        case ParameterIndex::sampleRate:
+        {
+            const int hz = static_cast<int> (real);
+            if (irSampleRate.exchange (hz) != hz)
+                needsRebuild.store (true);
+            break;
+        }
+        case ParameterIndex::outputLevel:
+        {
+            const bool on = real > 0.5;
+            if (normaliseOutput.exchange (on) != on)
+                needsRebuild.store (true);
+            break;
+        }
+        case ParameterIndex::stereoIn:
+            stereoIn.store (real > 0.5);
+            break;
+        case ParameterIndex::gainTarget:
+            gainTarget.store (std::pow (10.0f, static_cast<float> (real) * 0.05f));
+            needsRebuild.store (true);
+            break;
+        case ParameterIndex::gainSource:
+            gainSource.store (std::pow (10.0f, static_cast<float> (real) * 0.05f));
+            needsRebuild.store (true);
+            break;
+        case ParameterIndex::audition:
+            audition.store (real > 0.5);
+            break;
+        case ParameterIndex::live:
+            // May run on the audio thread: the history is emptied by whoever
+            // takes its lock next, before reading or appending.
+            liveClearRequests.fetch_add (1);
+            updateCounter.fetch_add (1);
+            ringResetRequests.fetch_add (1);
+            liveFft.store (real > 0.5);
+            break;
+        default:
+            break;
+    }
+}
+
+MatchCurveSettings SpectrumMatchEngine::currentCurveSettings() const noexcept
+{
+    MatchCurveSettings settings;
+    settings.gainTarget = gainTarget.load();
+    settings.gainSource = gainSource.load();
+    settings.smoothAmount = smoothAmount.load();
+    settings.lowsHz = lowsHz.load();
+    settings.highsHz = highsHz.load();
+    settings.amount = amount.load();
+    settings.normalisedLows = normalisedParameters[ParameterIndex::lows].load();
+    settings.normalisedHighs = normalisedParameters[ParameterIndex::highs].load();
+    settings.sampleRate = sampleRate.load();
+    return settings;
+}
+
+int SpectrumMatchEngine::getSampleRate() const noexcept { return sampleRate.load(); }
+void SpectrumMatchEngine::setSampleRate (int hz) noexcept { sampleRate.store (hz); }
+void SpectrumMatchEngine::resetAnalysisPosition() noexcept { ringResetRequests.fetch_add (1); }
+void SpectrumMatchEngine::requestRebuild() noexcept { needsRebuild.store (true); }
+
+//==============================================================================
+void SpectrumMatchEngine::workerLoop()
+{
+    if (stopWorker.load())
+        return;
+
+    do
+    {
+        juce::Thread::sleep (10);
+        workerPass();
+    } while (! stopWorker.load());
+}
+
+void SpectrumMatchEngine::workerPass()
+{
+    std::uint64_t tag = 0;
+    if (float* frame = frameSlot.take (tag))
+        analyseFrame (frame, tag);
+
+    if (needsRebuild.exchange (false))
+    {
+        rebuild();
+        updateCounter.fetch_add (1);
+    }
+
+    convolvers.reclaim();
+}
+
+void SpectrumMatchEngine::runWorkerPass()
+{
+    if (workerMode == WorkerMode::manual)
+        workerPass();
+}
+
+bool SpectrumMatchEngine::takeWaitingFrame (float* destination)
+{
+    if (workerMode != WorkerMode::manual)
+        return false;
+
+    std::uint64_t tag = 0;
+    const float* frame = frameSlot.take (tag);
+    if (frame == nullptr)
+        return false;
+
+    std::copy (frame, frame + fftSize, destination);
+    return true;
+}
+
+//==============================================================================
+int SpectrumMatchEngine::getUpdateCounter() const noexcept { return updateCounter.load(); }
+float SpectrumMatchEngine::getImpulsePeak() const noexcept { return publishedImpulsePeak.load(); }
+
+float SpectrumMatchEngine::getNormalisedParameter (int index) const noexcept
+{
+    if (index < 0 || index >= parameterCount)
+        return 0.0f;
+    return normalisedParameters[(size_t) index].load();
+}
+
+float SpectrumMatchEngine::getGain (SpectrumSide side) const noexcept
+{
+    return side == SpectrumSide::target ? gainTarget.load() : gainSource.load();
+}
+
+int SpectrumMatchEngine::getIrLength() const noexcept { return irLength.load(); }
+int SpectrumMatchEngine::getIrSampleRate() const noexcept { return irSampleRate.load(); }
+bool SpectrumMatchEngine::isAuditionOn() const noexcept { return audition.load(); }
+bool SpectrumMatchEngine::isLiveSpectrumOn() const noexcept { return liveFft.load(); }
+bool SpectrumMatchEngine::isRebuildPending() const noexcept { return needsRebuild.load(); }
+bool SpectrumMatchEngine::hasConvolvers() const noexcept { return convolvers.hasPair(); }
+
+bool SpectrumMatchEngine::isCapturing (SpectrumSide side) const noexcept
+{
+    const int bit = side == SpectrumSide::target ? captureTargetBit : captureSourceBit;
+    return (captureFlags.load() & bit) != 0;
+}
+
+void SpectrumMatchEngine::startCapture (SpectrumSide side)
+{
+    // The reset is posted before the flag, so the worker, once it sees the
+    // flag, also sees the reset and drops frames recorded before the click.
+    ringResetRequests.fetch_add (1);
+    captureFlags.store (side == SpectrumSide::target ? captureTargetBit : captureSourceBit);
+}
+
+void SpectrumMatchEngine::stopCapture()
+{
+    captureFlags.store (0);
+    ringResetRequests.fetch_add (1);
+}

@@ -1,0 +1,173 @@
+// Matching curve, impulse-response design and the worker's rebuild of the
+// convolver pair. Shared state is copied out under stateMutex, worked on
+// outside it and published back as a whole.
+
+#include "SpectrumMatchEngine.h"
+
+#include "ImpulseResponseDesign.h"
+#include "MatchCurve.h"
+#include "convolution/PartitionedConvolver.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+constexpr int curvePublishAttempts = 3;
+} // namespace
+
+void SpectrumMatchEngine::computeMatchCurve()
+{
+    // Heap, not stack: this runs on host threads too.
+    std::vector<float> target ((size_t) fftSize), source ((size_t) fftSize), curve ((size_t) fftSize);
+
+    // A curve computed from sums that have changed meanwhile is not published;
+    // whoever changed them also asks for a new curve, so giving up after a few
+    // attempts loses nothing.
+    for (int attempt = 0; attempt < curvePublishAttempts; ++attempt)
+    {
+        int targetFrames = 0, sourceFrames = 0;
+        std::uint64_t generation = 0;
+        {
+            const std::lock_guard<std::mutex> lock (stateMutex);
+            std::copy (targetSum.begin(), targetSum.end(), target.begin());
+            std::copy (sourceSum.begin(), sourceSum.end(), source.begin());
+            targetFrames = targetCount;
+            sourceFrames = sourceCount;
+            generation = spectraGeneration;
+        }
+
+        const auto settings = currentCurveSettings();
+        const bool valid = ::computeMatchCurve (target.data(), targetFrames, source.data(), sourceFrames, settings,
+                                                curve.data());
+
+        const std::lock_guard<std::mutex> lock (stateMutex);
+        if (generation == spectraGeneration)
+        {
+            std::copy (curve.begin(), curve.end(), matchCurve.begin());
+            curveValid = valid;
+            curveSampleRate = settings.sampleRate;
+            return;
+        }
+    }
+}
+
+void SpectrumMatchEngine::smoothSpectrum (const float* in, float* out) const
+{
+    ::smoothSpectrum (in, out, smoothAmount.load());
+}
+
+bool SpectrumMatchEngine::copyMatchCurve (float* destination) const
+{
+    const std::lock_guard<std::mutex> lock (stateMutex);
+    std::copy (matchCurve.begin(), matchCurve.end(), destination);
+    return curveValid;
+}
+
+SpectrumMatchEngine::CurveSnapshot SpectrumMatchEngine::snapshotCurve() const
+{
+    CurveSnapshot snapshot;
+    snapshot.values.resize ((size_t) fftSize);
+
+    const std::lock_guard<std::mutex> lock (stateMutex);
+    snapshot.valid = curveValid;
+    snapshot.sampleRate = curveSampleRate;
+    std::copy (matchCurve.begin(), matchCurve.end(), snapshot.values.begin());
+    return snapshot;
+}
+
+SpectrumMatchEngine::DesignedResponse SpectrumMatchEngine::designResponse (const CurveSnapshot& curve, int length,
+                                                                           int rate, bool normalise,
+                                                                           juce::dsp::FFT& transform) const
+{
+    DesignedResponse response;
+    if (! curve.valid)
+        return response;
+
+    auto design = designImpulseResponse (curve.values.data(), curve.sampleRate, length, rate, normalise, transform);
+    response.samples = std::move (design.samples);
+    response.peak = design.peak;
+    return response;
+}
+
+std::vector<float> SpectrumMatchEngine::buildImpulseResponse (int length, int rate)
+{
+    // A transform of its own, so that it never disturbs the worker's design.
+    juce::dsp::FFT transform (14);
+    auto response = designResponse (snapshotCurve(), length, rate, normaliseOutput.load(), transform);
+
+    if (! response.samples.empty())
+    {
+        const std::lock_guard<std::mutex> lock (stateMutex);
+        impulsePeak = response.peak;
+        publishedImpulsePeak.store (impulsePeak);
+    }
+
+    return std::move (response.samples);
+}
+
+void SpectrumMatchEngine::rebuild()
+{
+    computeMatchCurve();
+
+    const auto curve = snapshotCurve();
+    const bool normalise = normaliseOutput.load();
+    auto live = designResponse (curve, liveIrLength, sampleRate.load(), normalise, inverseFft);
+    auto exported = designResponse (curve, irLength.load(), irSampleRate.load(), normalise, inverseFft);
+
+    // Both convolvers are ready before the audio thread can see them.
+    auto pair = std::make_unique<ConvolverPair>();
+    pair->leftConvolver = std::make_shared<convolution::PartitionedConvolver>();
+    pair->rightConvolver = std::make_shared<convolution::PartitionedConvolver>();
+
+    const float unitImpulse = 1.0f;
+    const float* ir = live.samples.empty() ? &unitImpulse : live.samples.data();
+    const size_t irLen = live.samples.empty() ? 1 : live.samples.size();
+    pair->leftConvolver->init ((size_t) convolverBlockSize, ir, irLen);
+    pair->rightConvolver->init ((size_t) convolverBlockSize, ir, irLen);
+
+    {
+        const std::lock_guard<std::mutex> lock (stateMutex);
+
+        // The live design runs first and the export design second, so the
+        // peak the editor judges is the export response's whenever it exists.
+        if (! live.samples.empty())
+            impulsePeak = live.peak;
+        if (! exported.samples.empty())
+            impulsePeak = exported.peak;
+        publishedImpulsePeak.store (impulsePeak);
+
+        liveImpulseResponse = std::move (live.samples);
+        exportImpulseResponse = std::move (exported.samples);
+    }
+
+    convolvers.publish (std::move (pair));
+}
+
+std::vector<float> SpectrumMatchEngine::buildExportImpulseResponse()
+{
+    juce::dsp::FFT transform (14);
+    auto response = designResponse (snapshotCurve(), irLength.load(), irSampleRate.load(), normaliseOutput.load(),
+                                    transform);
+
+    const std::lock_guard<std::mutex> lock (stateMutex);
+    if (! response.samples.empty())
+    {
+        impulsePeak = response.peak;
+        publishedImpulsePeak.store (impulsePeak);
+    }
+    exportImpulseResponse = std::move (response.samples);
+    return exportImpulseResponse;
+}
+
+std::vector<float> SpectrumMatchEngine::getLiveImpulseResponse() const
+{
+    const std::lock_guard<std::mutex> lock (stateMutex);
+    return liveImpulseResponse;
+}
+
+std::vector<float> SpectrumMatchEngine::getExportImpulseResponse() const
+{
+    const std::lock_guard<std::mutex> lock (stateMutex);
+    return exportImpulseResponse;
+}
