@@ -20,6 +20,7 @@ void ConvolverPairExchange::publish (std::unique_ptr<ConvolverPair> pair)
         retired.push_back ({ std::move (owned), counter });
 
     owned = std::move (pair);
+    publishedCount.fetch_add (1);
     reclaim();
 }
 

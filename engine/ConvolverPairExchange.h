@@ -56,8 +56,9 @@ public:
     // Publishing thread: pairs replaced but not yet freed.
     size_t retiredCount() const noexcept { return retired.size(); }
 
-    // Any thread: whether a pair has been published.
+    // Any thread: whether a pair has been published, and how many have been.
     bool hasPair() const noexcept { return current.load (std::memory_order_acquire) != nullptr; }
+    int getPublishedCount() const noexcept { return publishedCount.load(); }
 
 private:
     struct RetiredPair
@@ -68,6 +69,7 @@ private:
 
     std::atomic<ConvolverPair*> current { nullptr };
     std::atomic<std::uint64_t> blockCounter { 0 };
+    std::atomic<int> publishedCount { 0 };
 
     // Publishing thread only.
     std::unique_ptr<ConvolverPair> owned;

@@ -210,6 +210,7 @@ bool SpectrumMatchEngine::isAuditionOn() const noexcept { return audition.load()
 bool SpectrumMatchEngine::isLiveSpectrumOn() const noexcept { return liveFft.load(); }
 bool SpectrumMatchEngine::isRebuildPending() const noexcept { return needsRebuild.load(); }
 bool SpectrumMatchEngine::hasConvolvers() const noexcept { return convolvers.hasPair(); }
+int SpectrumMatchEngine::getInstalledConvolverPairs() const noexcept { return convolvers.getPublishedCount(); }
 
 bool SpectrumMatchEngine::isCapturing (SpectrumSide side) const noexcept
 {

@@ -126,7 +126,8 @@ public:
     bool isLiveSpectrumOn() const noexcept;
     int getLiveSpectrumCount() const;
     bool isRebuildPending() const noexcept;
-    bool hasConvolvers() const noexcept; // the first rebuild has installed a pair
+    bool hasConvolvers() const noexcept;        // the first rebuild has installed a pair
+    int getInstalledConvolverPairs() const noexcept; // pairs installed so far
 
     //==========================================================================
     // Manual worker mode only (ignored otherwise).
