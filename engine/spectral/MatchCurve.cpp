@@ -36,7 +36,7 @@ void smoothSpectrum (const float* in, float* out, float smoothAmount)
 
     for (int i = 0; i < dataBins; ++i)
     {
-        const float halfWidth = std::log2 (static_cast<float> (i + 2)) * widthScale;
+        const float halfWidth = std::log2 (static_cast<float> (i + 1)) * widthScale;
         float value = in[i];
 
         if (halfWidth > 1.0f)
