@@ -52,8 +52,8 @@ void SpectrumMatchEngine::processAudio (juce::AudioBuffer<float>& buffer) noexce
 
 void SpectrumMatchEngine::clearConvolverHistory (ConvolverPair& pair) noexcept
 {
-    // PENDING: needs an allocation-free history reset on the convolver.
-    (void) pair;
+    pair.leftConvolver->clearHistory();
+    pair.rightConvolver->clearHistory();
 }
 
 void SpectrumMatchEngine::applyRingResetRequest() noexcept

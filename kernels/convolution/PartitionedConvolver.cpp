@@ -149,6 +149,20 @@ void PartitionedConvolver::process (const float* input, float* output, std::size
     }
 }
 
+void PartitionedConvolver::clearHistory() noexcept
+{
+    for (auto& segment : inputSegments)
+        segment->clear();
+
+    fftBuffer.clear();
+    preMultiplied.clear();
+    convolved.clear();
+    overlap.clear();
+    inputBuffer.clear();
+    currentSegment = 0;
+    inputFill = 0;
+}
+
 void PartitionedConvolver::reset()
 {
     inputSegments.clear();

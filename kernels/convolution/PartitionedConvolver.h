@@ -40,6 +40,12 @@ public:
     // Back to empty, releasing every buffer and the transform's tables.
     void reset();
 
+    // Forgets every input heard so far (the partly filled block, the overlap
+    // and the input spectra) but keeps the partitions, so the output restarts
+    // as for a new stream. Allocates and frees nothing: the audio thread calls
+    // it when auditioning starts again after a pause.
+    void clearHistory() noexcept;
+
     // The partition length (a power of two) and the number of partitions;
     // both 0 while empty.
     std::size_t getBlockSize() const noexcept { return blockSize; }

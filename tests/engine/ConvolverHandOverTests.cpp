@@ -1,0 +1,101 @@
+// Hand-over of convolver pairs to the audio thread, and the convolver's
+// history reset that auditioning uses.
+
+#include "ConvolverPairExchange.h"
+#include "convolution/PartitionedConvolver.h"
+
+#include "AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+namespace
+{
+std::unique_ptr<ConvolverPair> makePair (std::weak_ptr<convolution::PartitionedConvolver>& watch)
+{
+    auto pair = std::make_unique<ConvolverPair>();
+    pair->leftConvolver = std::make_shared<convolution::PartitionedConvolver>();
+    pair->rightConvolver = std::make_shared<convolution::PartitionedConvolver>();
+    watch = pair->leftConvolver;
+    return pair;
+}
+
+TEST (ConvolverPairExchange, AReplacedPairLivesUntilTheBlockUsingItEnds)
+{
+    ConvolverPairExchange exchange;
+    std::weak_ptr<convolution::PartitionedConvolver> first, second, third;
+
+    exchange.publish (makePair (first));
+    ConvolverPair* inUse = exchange.beginBlock();
+    ASSERT_EQ (inUse->leftConvolver, first.lock());
+
+    exchange.publish (makePair (second)); // while the block runs
+    EXPECT_FALSE (first.expired());
+    EXPECT_EQ (exchange.retiredCount(), 1u);
+    exchange.reclaim();
+    EXPECT_FALSE (first.expired());
+
+    exchange.endBlock();
+    exchange.reclaim();
+    EXPECT_TRUE (first.expired());
+    EXPECT_EQ (exchange.retiredCount(), 0u);
+
+    // Between blocks a replaced pair goes at once; the next block sees the new one.
+    exchange.publish (makePair (third));
+    EXPECT_TRUE (second.expired());
+    EXPECT_EQ (exchange.beginBlock()->leftConvolver, third.lock());
+    exchange.endBlock();
+    EXPECT_EQ (exchange.getPublishedCount(), 3);
+}
+
+TEST (ConvolverPairExchange, ABlockStartedBeforeAReplacementKeepsItsPairAcrossLaterOnes)
+{
+    ConvolverPairExchange exchange;
+    std::weak_ptr<convolution::PartitionedConvolver> a, b, c;
+    exchange.publish (makePair (a));
+    exchange.beginBlock();
+    exchange.publish (makePair (b));
+    exchange.publish (makePair (c));
+    EXPECT_FALSE (a.expired());
+    EXPECT_EQ (exchange.retiredCount(), 2u);
+    exchange.endBlock();
+    exchange.reclaim();
+    EXPECT_TRUE (a.expired());
+    EXPECT_TRUE (b.expired());
+    EXPECT_FALSE (c.expired());
+}
+
+TEST (PartitionedConvolverHistory, ClearHistoryRestartsTheStreamWithoutAllocating)
+{
+    std::vector<float> ir (300);
+    juce::Random random (5);
+    for (auto& v : ir)
+        v = random.nextFloat() - 0.5f;
+    std::vector<float> x (1000), y (1000);
+    for (auto& v : x)
+        v = random.nextFloat() - 0.5f;
+    for (auto& v : y)
+        v = random.nextFloat() - 0.5f;
+
+    convolution::PartitionedConvolver used, fresh;
+    used.init (64, ir.data(), ir.size());
+    fresh.init (64, ir.data(), ir.size());
+
+    std::vector<float> scratch (1000), expected (1000), actual (1000);
+    used.process (x.data(), scratch.data(), 999); // ends inside a block
+
+    alloccount::reset();
+    {
+        alloccount::ScopedCounting counting;
+        used.clearHistory();
+        used.process (y.data(), actual.data(), y.size());
+    }
+    EXPECT_EQ (alloccount::allocations(), 0);
+    EXPECT_EQ (alloccount::deallocations(), 0);
+
+    fresh.process (y.data(), expected.data(), y.size());
+    EXPECT_EQ (actual, expected);
+    EXPECT_EQ (used.getSegmentCount(), fresh.getSegmentCount());
+}
+} // namespace
