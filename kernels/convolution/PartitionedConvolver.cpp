@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 namespace convolution
 {
@@ -12,8 +14,12 @@ namespace
 // Samples below this magnitude at the end of a response are not worth a partition.
 constexpr float silenceThreshold = 0.000001f;
 
-std::size_t nextPowerOfTwo (std::size_t value) noexcept
+std::size_t nextPowerOfTwo (std::size_t value)
 {
+    // Twice the result must still be a size: the transform is that long.
+    if (value > std::numeric_limits<std::size_t>::max() / 4)
+        throw std::length_error ("convolution block size too large");
+
     std::size_t result = 1;
     while (result < value)
         result <<= 1;

@@ -30,7 +30,8 @@ public:
     // samples below 1e-6 in magnitude. The block size is rounded up to a power
     // of two. Returns false only for a block size of 0. With nothing left after
     // the trim the convolver stays empty and outputs silence. ir is read only
-    // during the call.
+    // during the call. A failed allocation, or a block size whose transform
+    // length is not representable, throws and leaves the convolver empty.
     bool init (std::size_t blockSize, const float* ir, std::size_t irLen);
 
     // Writes len output samples for the next len input samples; input and

@@ -18,11 +18,11 @@ int log2OfPowerOfTwo (int value) noexcept
 }
 
 // exp (sign * 2 pi i t / m) for 0 <= t < 3m / 4, from the quarter-turn table
-// of m / 4 entries (cosine at w[2j], sine at w[2j + 1]).
-inline void twiddleAt (const double* w, int quarter, int t, double sign, double& c, double& s) noexcept
+// of m / 4 = 2^quarterBits entries (cosine at w[2j], sine at w[2j + 1]).
+inline void twiddleAt (const double* w, int quarterBits, int t, double sign, double& c, double& s) noexcept
 {
-    const int quadrant = t / quarter;
-    const int r = t - quadrant * quarter;
+    const int quadrant = t >> quarterBits;
+    const int r = t & ((1 << quarterBits) - 1);
     const double wc = w[2 * r];
     const double ws = w[2 * r + 1];
 
@@ -185,9 +185,9 @@ void Radix4FFT::rdft (int n, int isgn, double* a, const int* ip, const double* w
 
 void Radix4FFT::bitrv2 (int n, const int* ip, double* a) noexcept
 {
-    // With p index bits split as high q bits, an optional middle bit and low q
-    // bits, reversing swaps and reverses the outer parts; the table holds the
-    // q-bit reversals.
+    // The p index bits split into high q bits h, an optional middle bit c and
+    // low q bits; reversal maps (h, c, rev u) to (u, c, rev h). Enumerating
+    // h < u visits every pair that moves exactly once (h == u stays put).
     const int m = n / 2;
     const int p = log2OfPowerOfTwo (m);
     const int q = p / 2;
@@ -195,19 +195,16 @@ void Radix4FFT::bitrv2 (int n, const int* ip, double* a) noexcept
     const int middle = (p % 2 != 0) ? 2 : 1;
     const int* reversed = ip + 2;
 
-    for (int hi = 0; hi < outer; ++hi)
+    for (int h = 0; h < outer; ++h)
     {
-        for (int mid = 0; mid < middle; ++mid)
+        for (int u = h + 1; u < outer; ++u)
         {
-            for (int lo = 0; lo < outer; ++lo)
+            for (int c = 0; c < middle; ++c)
             {
-                const int i = (hi * middle + mid) * outer + lo;
-                const int j = (reversed[lo] * middle + mid) * outer + reversed[hi];
-                if (i < j)
-                {
-                    std::swap (a[2 * i], a[2 * j]);
-                    std::swap (a[2 * i + 1], a[2 * j + 1]);
-                }
+                const int i = 2 * ((h * middle + c) * outer + reversed[u]);
+                const int j = 2 * ((u * middle + c) * outer + reversed[h]);
+                std::swap (a[i], a[j]);
+                std::swap (a[i + 1], a[j + 1]);
             }
         }
     }
@@ -266,50 +263,59 @@ void Radix4FFT::cft1st (int n, double* a, double sign) noexcept
 void Radix4FFT::cftmdl (int n, int l, double* a, const double* w, double sign) noexcept
 {
     // Each block of l values holds, in its quarters, the transforms of the
-    // samples at offsets 0, 2, 1 and 3 modulo 4 (bit-reversed order). Indices
-    // below count doubles: block length 2l, quarter step 2q.
+    // samples at offsets 0, 2, 1 and 3 modulo 4 (bit-reversed order). The
+    // twiddles of a run of k are gathered first so that each block is then
+    // walked in address order; indices below count doubles.
+    constexpr int chunk = 32;
     const int m = n / 2;
     const int q = l / 4;
-    const int quarterTable = m / 4;
+    const int quarterBits = log2OfPowerOfTwo (m / 4);
     const int tableStep = m / l;
     const int step = 2 * q;
     const int blockLength = 2 * l;
 
-    for (int k = 0; k < q; ++k)
+    double w1r[chunk], w1i[chunk], w2r[chunk], w2i[chunk], w3r[chunk], w3i[chunk];
+
+    for (int kStart = 0; kStart < q; kStart += chunk)
     {
-        double w1r = 1.0, w1i = 0.0, w2r = 1.0, w2i = 0.0, w3r = 1.0, w3i = 0.0;
-        if (k != 0)
+        const int kCount = (q - kStart < chunk) ? q - kStart : chunk;
+        for (int c = 0; c < kCount; ++c)
         {
-            twiddleAt (w, quarterTable, k * tableStep, sign, w1r, w1i);
-            twiddleAt (w, quarterTable, 2 * k * tableStep, sign, w2r, w2i);
-            twiddleAt (w, quarterTable, 3 * k * tableStep, sign, w3r, w3i);
+            const int t = (kStart + c) * tableStep;
+            twiddleAt (w, quarterBits, t, sign, w1r[c], w1i[c]);
+            twiddleAt (w, quarterBits, 2 * t, sign, w2r[c], w2i[c]);
+            twiddleAt (w, quarterBits, 3 * t, sign, w3r[c], w3i[c]);
         }
 
-        for (int base = 2 * k; base < n; base += blockLength)
+        for (int block = 0; block < n; block += blockLength)
         {
-            const int i0 = base;
-            const int i1 = base + step;
-            const int i2 = base + 2 * step;
-            const int i3 = base + 3 * step;
+            double* const x0 = a + block + 2 * kStart;
+            double* const x1 = x0 + step;
+            double* const x2 = x0 + 2 * step;
+            double* const x3 = x0 + 3 * step;
 
-            const double b0r = a[i0], b0i = a[i0 + 1];
-            const double b2r = w2r * a[i1] - w2i * a[i1 + 1];
-            const double b2i = w2r * a[i1 + 1] + w2i * a[i1];
-            const double b1r = w1r * a[i2] - w1i * a[i2 + 1];
-            const double b1i = w1r * a[i2 + 1] + w1i * a[i2];
-            const double b3r = w3r * a[i3] - w3i * a[i3 + 1];
-            const double b3i = w3r * a[i3 + 1] + w3i * a[i3];
+            for (int c = 0; c < kCount; ++c)
+            {
+                const int i = 2 * c;
+                const double b0r = x0[i], b0i = x0[i + 1];
+                const double b2r = w2r[c] * x1[i] - w2i[c] * x1[i + 1];
+                const double b2i = w2r[c] * x1[i + 1] + w2i[c] * x1[i];
+                const double b1r = w1r[c] * x2[i] - w1i[c] * x2[i + 1];
+                const double b1i = w1r[c] * x2[i + 1] + w1i[c] * x2[i];
+                const double b3r = w3r[c] * x3[i] - w3i[c] * x3[i + 1];
+                const double b3i = w3r[c] * x3[i + 1] + w3i[c] * x3[i];
 
-            const double t0r = b0r + b2r, t0i = b0i + b2i;
-            const double t1r = b0r - b2r, t1i = b0i - b2i;
-            const double t2r = b1r + b3r, t2i = b1i + b3i;
-            const double t3r = -sign * (b1i - b3i);
-            const double t3i = sign * (b1r - b3r);
+                const double t0r = b0r + b2r, t0i = b0i + b2i;
+                const double t1r = b0r - b2r, t1i = b0i - b2i;
+                const double t2r = b1r + b3r, t2i = b1i + b3i;
+                const double t3r = -sign * (b1i - b3i);
+                const double t3i = sign * (b1r - b3r);
 
-            a[i0] = t0r + t2r; a[i0 + 1] = t0i + t2i;
-            a[i1] = t1r + t3r; a[i1 + 1] = t1i + t3i;
-            a[i2] = t0r - t2r; a[i2 + 1] = t0i - t2i;
-            a[i3] = t1r - t3r; a[i3 + 1] = t1i - t3i;
+                x0[i] = t0r + t2r; x0[i + 1] = t0i + t2i;
+                x1[i] = t1r + t3r; x1[i + 1] = t1i + t3i;
+                x2[i] = t0r - t2r; x2[i + 1] = t0i - t2i;
+                x3[i] = t1r - t3r; x3[i + 1] = t1i - t3i;
+            }
         }
     }
 }

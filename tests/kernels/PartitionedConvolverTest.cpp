@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,19 @@ TEST (PartitionedConvolverLifecycle, ReinitialisingWithAnotherBlockSizeAndRespon
     const auto output = processInCalls (convolver, input, mixedCalls);
     expectMatchesReference (output, reference::directConvolution (input, second),
                             convolutionTolerance (second, input), "second response");
+}
+
+TEST (PartitionedConvolverLifecycle, UnrepresentableBlockSizeThrowsAndLeavesItEmpty)
+{
+    convolution::PartitionedConvolver convolver;
+    ASSERT_TRUE (convolver.init (64, someResponse.data(), someResponse.size()));
+    EXPECT_THROW (convolver.init (std::numeric_limits<std::size_t>::max(), someResponse.data(), someResponse.size()),
+                  std::length_error);
+    EXPECT_EQ (convolver.getSegmentCount(), 0u);
+
+    std::vector<float> output (10, 1.0f);
+    convolver.process (output.data(), output.data(), output.size());
+    EXPECT_EQ (output, std::vector<float> (10, 0.0f));
 }
 
 TEST (PartitionedConvolverLifecycle, ZeroLengthCallWritesNothingAndChangesNothing)
