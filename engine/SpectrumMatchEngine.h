@@ -141,7 +141,8 @@ private:
     {
         bool valid = false;
         int sampleRate = 48000;
-        std::vector<float> values; // fftSize
+        std::uint64_t generation = 0; // of the published curve it copies
+        std::vector<float> values;    // fftSize
     };
 
     struct DesignedResponse
@@ -173,6 +174,8 @@ private:
     DesignedResponse designResponse (const CurveSnapshot& curve, int length, int rate, bool normalise,
                                      juce::dsp::FFT& transform) const;
     void setSpectrum (SpectrumSide side, const std::vector<float>& values);
+    void publishExportResponse (const CurveSnapshot& curve, DesignedResponse& exported,
+                                const DesignedResponse* live); // caller holds stateMutex
 
     //==========================================================================
     // The live-spectrum history and its pending clears.
@@ -211,6 +214,8 @@ private:
     std::array<float, fftSize> matchCurve {};
     bool curveValid = false;
     int curveSampleRate = 48000;
+    std::uint64_t curveGeneration = 0;          // moves with every published curve
+    std::uint64_t exportResponseGeneration = 0; // curve generation the export response was built from
     std::vector<float> liveImpulseResponse;
     std::vector<float> exportImpulseResponse;
     float impulsePeak = 0.0f;

@@ -47,6 +47,7 @@ void SpectrumMatchEngine::computeMatchCurve()
             std::copy (curve.begin(), curve.end(), matchCurve.begin());
             curveValid = valid;
             curveSampleRate = settings.sampleRate;
+            ++curveGeneration;
             return;
         }
     }
@@ -72,6 +73,7 @@ SpectrumMatchEngine::CurveSnapshot SpectrumMatchEngine::snapshotCurve() const
     const std::lock_guard<std::mutex> lock (stateMutex);
     snapshot.valid = curveValid;
     snapshot.sampleRate = curveSampleRate;
+    snapshot.generation = curveGeneration;
     std::copy (matchCurve.begin(), matchCurve.end(), snapshot.values.begin());
     return snapshot;
 }
@@ -128,17 +130,8 @@ void SpectrumMatchEngine::rebuild()
 
     {
         const std::lock_guard<std::mutex> lock (stateMutex);
-
-        // The live design runs first and the export design second, so the
-        // peak the editor judges is the export response's whenever it exists.
-        if (! live.samples.empty())
-            impulsePeak = live.peak;
-        if (! exported.samples.empty())
-            impulsePeak = exported.peak;
-        publishedImpulsePeak.store (impulsePeak);
-
+        publishExportResponse (curve, exported, &live);
         liveImpulseResponse = std::move (live.samples);
-        exportImpulseResponse = std::move (exported.samples);
     }
 
     convolvers.publish (std::move (pair));
@@ -147,17 +140,32 @@ void SpectrumMatchEngine::rebuild()
 std::vector<float> SpectrumMatchEngine::buildExportImpulseResponse()
 {
     juce::dsp::FFT transform (14);
-    auto response = designResponse (snapshotCurve(), irLength.load(), irSampleRate.load(), normaliseOutput.load(),
-                                    transform);
+    const auto curve = snapshotCurve();
+    auto response = designResponse (curve, irLength.load(), irSampleRate.load(), normaliseOutput.load(), transform);
 
     const std::lock_guard<std::mutex> lock (stateMutex);
-    if (! response.samples.empty())
-    {
-        impulsePeak = response.peak;
-        publishedImpulsePeak.store (impulsePeak);
-    }
-    exportImpulseResponse = std::move (response.samples);
+    publishExportResponse (curve, response, nullptr);
     return exportImpulseResponse;
+}
+
+void SpectrumMatchEngine::publishExportResponse (const CurveSnapshot& curve, DesignedResponse& exported,
+                                                 const DesignedResponse* live)
+{
+    // The worker and the message thread both design export responses; one
+    // built from an older curve never replaces one built from a newer curve.
+    if (curve.generation < exportResponseGeneration)
+        return;
+
+    // After a rebuild the peak is the export response's whenever it exists,
+    // as that design runs after the live one.
+    if (live != nullptr && ! live->samples.empty())
+        impulsePeak = live->peak;
+    if (! exported.samples.empty())
+        impulsePeak = exported.peak;
+    publishedImpulsePeak.store (impulsePeak);
+
+    exportImpulseResponse = std::move (exported.samples);
+    exportResponseGeneration = curve.generation;
 }
 
 std::vector<float> SpectrumMatchEngine::getLiveImpulseResponse() const
