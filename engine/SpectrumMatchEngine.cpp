@@ -8,6 +8,13 @@
 
 #include <cmath>
 
+// The audio thread relies on these never falling back to a lock.
+static_assert (std::atomic<float>::is_always_lock_free);
+static_assert (std::atomic<int>::is_always_lock_free);
+static_assert (std::atomic<bool>::is_always_lock_free);
+static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
+static_assert (std::atomic<ConvolverPair*>::is_always_lock_free);
+
 SpectrumMatchEngine::SpectrumMatchEngine() : SpectrumMatchEngine (WorkerMode::thread) {}
 
 SpectrumMatchEngine::SpectrumMatchEngine (WorkerMode mode)
