@@ -82,7 +82,8 @@ public:
     // A side's sum and count as one consistent pair.
     // Copies the 16384-value sum into destination and returns the count.
     int copySpectrumSum (SpectrumSide side, float* destination) const;
-    // Replaces the sum (16384 values) and the count together; nothing else.
+    // Replaces the sum (16384 values) and the count together; nothing else
+    // (the caller follows with computeMatchCurve or requestRebuild).
     void restoreSpectrumSum (SpectrumSide side, const float* sum, int count);
 
     // Recomputes the matching curve on the calling thread.
