@@ -45,4 +45,7 @@ target_include_directories(corvalume_juce_plugin_headers SYSTEM INTERFACE
 target_compile_definitions(corvalume_juce_plugin_headers INTERFACE
     $<TARGET_PROPERTY:corvalume_juce_plugin,COMPILE_DEFINITIONS>)
 target_link_libraries(corvalume_juce_plugin_headers INTERFACE juce::juce_recommended_config_flags)
+# Debian's JUCE decodes images with the system's libpng and libjpeg; its own
+# targets link them (juce::pkgconfig_JUCE_IMG_LINUX_DEPS), a plain library must.
+target_link_libraries(corvalume_juce_plugin INTERFACE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()

@@ -1,0 +1,276 @@
+#include "DunmarrowAudioProcessor.h"
+
+#include "ParameterTable.h"
+#include "ParameterText.h"
+#include "PluginSettings.h"
+#include "PluginState.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int defaultEngineSampleRate = 48000;
+
+// Rates outside this range (or not finite) would leave the engine with a
+// rate of 0 or an undefined one, and its re-mapping would read outside its
+// arrays; such a prepareToPlay is ignored.
+constexpr double lowestSampleRate = 1000.0;
+constexpr double highestSampleRate = 768000.0;
+
+const juce::Identifier parameterTreeType ("Corvalume");
+} // namespace
+
+DunmarrowAudioProcessor::DunmarrowAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameterTree (*this, nullptr, parameterTreeType, createParameterLayout (this))
+{
+    resendAllParameterValues();
+
+    pluginSettings().load();
+
+    engine.setSampleRate (defaultEngineSampleRate);
+    engine.applyAllParameters();
+    engine.resetAnalysisPosition();
+    engine.requestRebuild();
+}
+
+DunmarrowAudioProcessor::~DunmarrowAudioProcessor() = default;
+
+juce::AudioProcessorValueTreeState::ParameterLayout
+    DunmarrowAudioProcessor::createParameterLayout (juce::AudioProcessorParameter::Listener* listener)
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (int i = 0; i < ParameterIndex::count; ++i)
+    {
+        const auto index = static_cast<size_t> (i);
+        auto parameter = std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID { parameterIDs[index], 1 },
+            parameterNames[index],
+            juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f),
+            parameterDefaults[index],
+            juce::AudioParameterFloatAttributes().withStringFromValueFunction (makeStringFromValueFunction (i)));
+
+        if (listener != nullptr)
+            parameter->addListener (listener);
+
+        layout.add (std::move (parameter));
+    }
+
+    return layout;
+}
+
+//==============================================================================
+const juce::String DunmarrowAudioProcessor::getName() const
+{
+    return "Corvalume";
+}
+
+void DunmarrowAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    if (! std::isfinite (sampleRate) || sampleRate < lowestSampleRate || sampleRate > highestSampleRate)
+        return;
+
+    // Against the engine's whole-number rate: a rate with a fraction differs
+    // every time and is taken over again on every call.
+    if (static_cast<double> (engine.getSampleRate()) == sampleRate)
+        return;
+
+    engine.setSampleRate (static_cast<int> (sampleRate));
+    engine.applyAllParameters();
+    engine.resetAnalysisPosition();
+    engine.requestRebuild();
+
+    readoutSampleRate.store (sampleRate);
+    pendingReadouts.fetch_or (sampleRateReadoutBit);
+
+    // The export rate follows the host when it is one of the choices, else 44100.
+    const float choice = sampleRate == 48000.0   ? 0.48f
+                         : sampleRate == 88200.0 ? 0.73f
+                         : sampleRate == 96000.0 ? 1.0f
+                                                 : 0.0f;
+
+    if (auto* parameter = parameterTree.getParameter (parameterIDs[ParameterIndex::sampleRate]))
+        parameter->setValueNotifyingHost (choice);
+}
+
+void DunmarrowAudioProcessor::releaseResources()
+{
+}
+
+void DunmarrowAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    // Output channels without an input channel (mono in, stereo out) hold
+    // whatever the host left there; they must not be analysed or played.
+    const int numSamples = buffer.getNumSamples();
+
+    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        if (channel < buffer.getNumChannels())
+            buffer.clear (channel, 0, numSamples);
+
+    engine.processAudio (buffer);
+}
+
+double DunmarrowAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool DunmarrowAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool DunmarrowAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+bool DunmarrowAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* DunmarrowAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool DunmarrowAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int DunmarrowAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int DunmarrowAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void DunmarrowAudioProcessor::setCurrentProgram (int)
+{
+}
+
+const juce::String DunmarrowAudioProcessor::getProgramName (int)
+{
+    return "Default";
+}
+
+void DunmarrowAudioProcessor::changeProgramName (int, const juce::String&)
+{
+}
+
+bool DunmarrowAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const int in = layouts.getMainInputChannels();
+    const int out = layouts.getMainOutputChannels();
+
+    return (in == 1 && (out == 1 || out == 2)) || (in == 2 && out == 2);
+}
+
+//==============================================================================
+void DunmarrowAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    PluginState::SpectrumSum target, source;
+    target.values.resize (static_cast<size_t> (PluginState::spectrumValues));
+    source.values.resize (static_cast<size_t> (PluginState::spectrumValues));
+    target.count = engine.copySpectrumSum (SpectrumSide::target, target.values.data());
+    source.count = engine.copySpectrumSum (SpectrumSide::source, source.values.data());
+
+    destData = PluginState::write (parameterTree.copyState(), target, source);
+}
+
+void DunmarrowAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto contents = PluginState::read (data, sizeInBytes, parameterTree.state.getType());
+
+    if (contents.target)
+        engine.restoreSpectrumSum (SpectrumSide::target, contents.target->values.data(), contents.target->count);
+
+    if (contents.source)
+        engine.restoreSpectrumSum (SpectrumSide::source, contents.source->values.data(), contents.source->count);
+
+    if (contents.parameters != nullptr)
+    {
+        juce::StringArray ids;
+
+        for (const auto* id : parameterIDs)
+            ids.add (id);
+
+        PluginState::completeParameterValues (*contents.parameters, ids, [this] (const juce::String& id)
+        {
+            const auto* parameter = parameterTree.getParameter (id);
+            return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
+        });
+
+        // Keep the tree's own type even when the stored tag differs in case.
+        juce::ValueTree restored (parameterTree.state.getType());
+        restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*contents.parameters), nullptr);
+        parameterTree.replaceState (restored);
+    }
+
+    resendAllParameterValues();
+
+    engine.resetAnalysisPosition();
+    engine.computeMatchCurve();
+}
+
+//==============================================================================
+void DunmarrowAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
+{
+    engine.setNormalisedParameter (parameterIndex, static_cast<double> (newValue));
+
+    if (parameterIndex >= 0 && parameterIndex <= ParameterIndex::sampleRate)
+        pendingReadouts.fetch_or (1u << parameterIndex);
+}
+
+void DunmarrowAudioProcessor::parameterGestureChanged (int, bool)
+{
+}
+
+void DunmarrowAudioProcessor::resendAllParameterValues()
+{
+    for (int i = 0; i < ParameterIndex::count; ++i)
+        parameterValueChanged (i, currentNormalisedValue (i));
+}
+
+float DunmarrowAudioProcessor::currentNormalisedValue (int parameterIndex) const
+{
+    if (const auto* parameter = parameterTree.getParameter (parameterIDs[static_cast<size_t> (parameterIndex)]))
+        return parameter->getValue();
+
+    return 0.0f;
+}
+
+//==============================================================================
+std::uint32_t DunmarrowAudioProcessor::takePendingReadouts() noexcept
+{
+    return pendingReadouts.exchange (0);
+}
+
+juce::String DunmarrowAudioProcessor::getValueReadoutText (int parameterIndex) const
+{
+    if (parameterIndex < 0 || parameterIndex > ParameterIndex::sampleRate)
+        return {};
+
+    return parameterValueToText (currentNormalisedValue (parameterIndex), parameterIndex);
+}
+
+juce::String DunmarrowAudioProcessor::getSampleRateReadoutText() const
+{
+    return juce::String (static_cast<float> (readoutSampleRate.load()) / 1000.0f, 1) + "KHz";
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new DunmarrowAudioProcessor();
+}

@@ -1,0 +1,88 @@
+#include "XmlPrecheck.h"
+
+namespace
+{
+bool isContinuation (unsigned char byte) noexcept
+{
+    return (byte & 0xc0) == 0x80;
+}
+
+// Length of the well-formed UTF-8 sequence at text[i] (shortest form, no
+// surrogates, at most U+10FFFF), or 0.
+std::size_t sequenceLength (const unsigned char* text, std::size_t i, std::size_t end) noexcept
+{
+    const unsigned char lead = text[i];
+
+    if (lead < 0x80)
+        return 1;
+
+    std::size_t length = 0;
+    unsigned char lowest = 0x80, highest = 0xbf; // range of the second byte
+
+    if (lead >= 0xc2 && lead <= 0xdf)
+        length = 2;
+    else if (lead >= 0xe0 && lead <= 0xef)
+    {
+        length = 3;
+        if (lead == 0xe0) lowest = 0xa0;
+        if (lead == 0xed) highest = 0x9f;
+    }
+    else if (lead >= 0xf0 && lead <= 0xf4)
+    {
+        length = 4;
+        if (lead == 0xf0) lowest = 0x90;
+        if (lead == 0xf4) highest = 0x8f;
+    }
+    else
+        return 0;
+
+    if (end - i < length || text[i + 1] < lowest || text[i + 1] > highest)
+        return 0;
+
+    for (std::size_t k = 2; k < length; ++k)
+        if (! isContinuation (text[i + k]))
+            return 0;
+
+    return length;
+}
+} // namespace
+
+bool xmlTextIsSafeToParse (const char* text, std::size_t length, int maximumTags) noexcept
+{
+    if (text == nullptr)
+        return true;
+
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+    std::size_t end = 0;
+
+    while (end < length && bytes[end] != 0)
+        ++end;
+
+    int tags = 0;
+
+    for (std::size_t i = 0; i < end;)
+    {
+        const auto step = sequenceLength (bytes, i, end);
+
+        if (step == 0)
+            return false;
+
+        if (bytes[i] == '<')
+        {
+            if (++tags > maximumTags)
+                return false;
+
+            if (i + 2 < end && bytes[i + 1] == '!')
+            {
+                const unsigned char c = bytes[i + 2];
+
+                if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+                    return false;
+            }
+        }
+
+        i += step;
+    }
+
+    return true;
+}

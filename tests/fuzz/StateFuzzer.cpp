@@ -1,0 +1,50 @@
+// libFuzzer entry: every input goes through setStateInformation of one
+// processor; a broken rule aborts like a crash would.
+#include "StateInputCheck.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+struct FuzzTarget
+{
+    juce::ScopedJuceInitialiser_GUI runtime;
+    DunmarrowAudioProcessor processor;
+};
+
+// Created on first use, so that it is destroyed at exit before the
+// framework's own statics that its construction brought to life.
+FuzzTarget& fuzzTarget()
+{
+    static FuzzTarget target;
+    return target;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // The processor writes its settings file; keep it away from the real user.
+    static std::string home = "/tmp/corvalume-fuzz-home-XXXXXX";
+
+    if (mkdtemp (home.data()) == nullptr)
+        std::abort();
+
+    setenv ("HOME", home.c_str(), 1);
+    fuzzTarget();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const auto failure = checkStateInput (fuzzTarget().processor, data, size);
+
+    if (! failure.empty())
+    {
+        std::fprintf (stderr, "state rule broken: %s\n", failure.c_str());
+        std::abort();
+    }
+
+    return 0;
+}

@@ -1,0 +1,59 @@
+#include "XmlPrecheck.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+bool safe (const std::string& text, int maximumTags = 8)
+{
+    return xmlTextIsSafeToParse (text.data(), text.size(), maximumTags);
+}
+
+TEST (XmlPrecheck, CountsEveryAngleBracket)
+{
+    EXPECT_TRUE (safe ("<a><b/><c x=\"1\"/></a>"));
+    EXPECT_TRUE (safe ("<a><b/><c/></a>", 4));
+    EXPECT_FALSE (safe ("<a><b/><c/></a>", 3));
+    // Brackets inside attribute values, comments or text count too: the
+    // count must never fall below the depth the parser could reach.
+    EXPECT_FALSE (safe ("<a x=\"<<<<<<<<\"/>"));
+    EXPECT_FALSE (safe ("<!-- <<<<<<<< --><a/>"));
+    EXPECT_TRUE (safe (""));
+    EXPECT_TRUE (xmlTextIsSafeToParse (nullptr, 100, 1));
+}
+
+TEST (XmlPrecheck, RefusesDocumentTypesButNotCommentsOrCdata)
+{
+    EXPECT_FALSE (safe ("<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>"));
+    EXPECT_FALSE (safe ("<a><!ENTITY x></a>"));
+    EXPECT_FALSE (safe ("<a><!doctype></a>"));
+    EXPECT_TRUE (safe ("<a><!-- note --></a>"));
+    EXPECT_TRUE (safe ("<a><![CDATA[x]]></a>"));
+    EXPECT_TRUE (safe ("<a>!</a><"));
+}
+
+TEST (XmlPrecheck, TextMustBeWellFormedUtf8)
+{
+    EXPECT_TRUE (safe ("<a x=\"Proj\xc3\xa9t \xe2\x86\x92 \xf0\x9d\x84\x9e\"/>"));
+
+    for (const char* bad : { "<a>\xff</a>", "<a>\xc3</a>", "<a>\xc3", "<a>\xe2\x86</a>", "<a>\x80</a>",
+                             "<a>\xc0\xaf</a>",          // overlong "/"
+                             "<a>\xed\xa0\x80</a>",     // a surrogate
+                             "<a>\xf4\x90\x80\x80</a>", // above U+10FFFF
+                             "<a>\xf0\x9d\x84</a>" })
+        EXPECT_FALSE (safe (bad)) << bad;
+
+    // A sequence cut by the given length is malformed too.
+    EXPECT_FALSE (xmlTextIsSafeToParse ("<a>\xc3\xa9", 4, 8));
+}
+
+TEST (XmlPrecheck, EndsAtLengthOrAtTheFirstZeroByte)
+{
+    const std::string text = std::string ("<a/>") + '\0' + "<<<<<<<<<<<<<<<<<<<<";
+    EXPECT_TRUE (safe (text));
+    EXPECT_TRUE (xmlTextIsSafeToParse ("<a/><<<<<<<<<<<<<<<<<<<", 4, 1));
+    EXPECT_TRUE (xmlTextIsSafeToParse ("<a/><!DOCTYPE", 5, 8));
+}
+} // namespace
