@@ -200,20 +200,21 @@ void DunmarrowAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     if (contents.parameters != nullptr)
     {
+        // Keep the tree's own type even when the stored tag differs in case.
+        juce::ValueTree restored (parameterTree.state.getType());
+        restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*contents.parameters), nullptr);
+
         juce::StringArray ids;
 
         for (const auto* id : parameterIDs)
             ids.add (id);
 
-        PluginState::completeParameterValues (*contents.parameters, ids, [this] (const juce::String& id)
+        PluginState::completeParameterValues (restored, ids, [this] (const juce::String& id)
         {
             const auto* parameter = parameterTree.getParameter (id);
             return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
         });
 
-        // Keep the tree's own type even when the stored tag differs in case.
-        juce::ValueTree restored (parameterTree.state.getType());
-        restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*contents.parameters), nullptr);
         parameterTree.replaceState (restored);
     }
 

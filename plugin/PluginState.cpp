@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace PluginState
 {
@@ -42,6 +43,25 @@ std::optional<SpectrumSum> takeSpectrum (juce::XmlElement& root, const char* tag
     }
 
     return result;
+}
+
+// The framework keeps an attribute written twice as two properties of the
+// same name; reads take the first, a save keeps the last. Only the last is
+// kept here (removing a property removes its first occurrence), so that what
+// is restored is what the next save writes.
+void removeRepeatedProperties (juce::ValueTree tree)
+{
+    std::map<juce::String, int> occurrences;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        ++occurrences[tree.getPropertyName (i).toString()];
+
+    for (const auto& [name, count] : occurrences)
+        for (int k = 1; k < count; ++k)
+            tree.removeProperty (juce::Identifier (name), nullptr);
+
+    for (auto child : tree)
+        removeRepeatedProperties (child);
 }
 
 bool isDigit (juce::juce_wchar c) noexcept
@@ -204,30 +224,34 @@ std::optional<double> parseFiniteNumber (const juce::String& text)
     return value;
 }
 
-void completeParameterValues (juce::XmlElement& parameters,
+void completeParameterValues (juce::ValueTree& parameters,
                               const juce::StringArray& parameterIDs,
                               const std::function<float (const juce::String& id)>& currentValueOf)
 {
-    static const juce::Identifier idAttribute ("id");
-    static const juce::Identifier valueAttribute ("value");
+    static const juce::Identifier idProperty ("id");
+    static const juce::Identifier valueProperty ("value");
+    static const juce::Identifier parameterType ("PARAM");
+
+    removeRepeatedProperties (parameters);
 
     juce::StringArray present;
 
-    for (auto* child : parameters.getChildIterator())
+    for (auto child : parameters)
     {
-        const auto id = child->getStringAttribute (idAttribute);
+        const auto id = child.getProperty (idProperty).toString();
 
-        if (! child->hasAttribute (idAttribute.toString()) || ! parameterIDs.contains (id))
+        if (! child.hasProperty (idProperty) || ! parameterIDs.contains (id))
             continue;
 
         present.addIfNotAlreadyThere (id);
 
-        const auto value = child->hasAttribute (valueAttribute.toString())
-                               ? parseFiniteNumber (child->getStringAttribute (valueAttribute))
+        const auto value = child.hasProperty (valueProperty)
+                               ? parseFiniteNumber (child.getProperty (valueProperty).toString())
                                : std::nullopt;
 
-        child->setAttribute (valueAttribute, value ? juce::jlimit (0.0, 1.0, *value)
-                                                   : static_cast<double> (currentValueOf (id)));
+        child.setProperty (valueProperty, value ? juce::jlimit (0.0, 1.0, *value)
+                                                : static_cast<double> (currentValueOf (id)),
+                           nullptr);
     }
 
     for (const auto& id : parameterIDs)
@@ -235,9 +259,10 @@ void completeParameterValues (juce::XmlElement& parameters,
         if (present.contains (id))
             continue;
 
-        auto* child = parameters.createNewChildElement ("PARAM");
-        child->setAttribute (idAttribute, id);
-        child->setAttribute (valueAttribute, static_cast<double> (currentValueOf (id)));
+        juce::ValueTree child (parameterType);
+        child.setProperty (idProperty, id, nullptr);
+        child.setProperty (valueProperty, static_cast<double> (currentValueOf (id)), nullptr);
+        parameters.appendChild (child, nullptr);
     }
 }
 } // namespace PluginState

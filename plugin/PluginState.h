@@ -58,13 +58,16 @@ std::optional<int> parseBlockCount (const juce::String& text);
 // allowed) whose value is finite; nothing for anything else.
 std::optional<double> parseFiniteNumber (const juce::String& text);
 
-// Prepares the parameter elements of a restored state. For every child whose
-// "id" names one of parameterIDs: a finite "value" is limited to 0 to 1; a
-// missing or non-finite one is replaced by the parameter's present value
+// Prepares the parameter tree built from a restored state, child by child as
+// the framework's parameter tree will read it (by the "id" property). A
+// property repeated within a node is first reduced to its last occurrence,
+// the one a save would keep. For every child whose "id" names one
+// of parameterIDs: a finite "value" is limited to 0 to 1; a missing or
+// non-finite one is replaced by the parameter's present value
 // (currentValueOf), so that the parameter keeps it. A parameter without any
-// element gets one with its present value: the framework would otherwise
-// save it without a value, and the next restore would reset it to its default.
-void completeParameterValues (juce::XmlElement& parameters,
+// child gets one with its present value: the framework would otherwise save
+// it without a value, and the next restore would reset it to its default.
+void completeParameterValues (juce::ValueTree& parameters,
                               const juce::StringArray& parameterIDs,
                               const std::function<float (const juce::String& id)>& currentValueOf);
 } // namespace PluginState

@@ -433,6 +433,36 @@ TEST (State, ParameterWithoutAnElementKeepsItsValueInLaterSaves)
     EXPECT_EQ (stateOf (fresh), saved);
 }
 
+// An attribute written twice counts once, with its last value, as the next
+// save will write it; the parameter it no longer names keeps its value.
+TEST (State, AttributeWrittenTwiceCountsWithItsLastValue)
+{
+    DunmarrowAudioProcessor other;
+    other.getParameters()[ParameterIndex::smooth]->setValueNotifyingHost (0.9f);
+    auto text = xmlOf (stateOf (other))->toString (juce::XmlElement::TextFormat().singleLine());
+    text = text.replace ("id=\"Smooth\"", "id=\"Smooth\" id=\"Extra\"");
+    ASSERT_TRUE (text.contains ("id=\"Extra\""));
+
+    juce::MemoryBlock bytes;
+    {
+        juce::MemoryOutputStream out (bytes, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+        out << text;
+        out.writeByte (0);
+    }
+
+    DunmarrowAudioProcessor p;
+    p.getParameters()[ParameterIndex::smooth]->setValueNotifyingHost (0.3f);
+    p.setStateInformation (bytes.getData(), (int) bytes.getSize());
+    EXPECT_FLOAT_EQ (p.getParameters()[ParameterIndex::smooth]->getValue(), 0.3f);
+
+    const auto saved = stateOf (p);
+    p.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (stateOf (p), saved);
+    EXPECT_FLOAT_EQ (p.getParameters()[ParameterIndex::smooth]->getValue(), 0.3f);
+}
+
 //==============================================================================
 struct ValueCase
 {
