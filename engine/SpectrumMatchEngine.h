@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+struct ImpulseResponseDesign;
 struct MatchCurveSettings;
 
 enum class SpectrumSide
@@ -146,12 +147,6 @@ private:
         std::vector<float> values;    // fftSize
     };
 
-    struct DesignedResponse
-    {
-        std::vector<float> samples;
-        float peak = 0.0f;
-    };
-
     // Parameters
     void applyParameter (int index, double value) noexcept;
     MatchCurveSettings currentCurveSettings() const noexcept;
@@ -172,11 +167,11 @@ private:
     // Shared helpers (non-audio threads)
     void applyPendingLiveClear() const; // caller holds liveSpectraMutex
     CurveSnapshot snapshotCurve() const;
-    DesignedResponse designResponse (const CurveSnapshot& curve, int length, int rate, bool normalise,
-                                     juce::dsp::FFT& transform) const;
+    static ImpulseResponseDesign designResponse (const CurveSnapshot& curve, int length, int rate, bool normalise,
+                                                 juce::dsp::FFT& transform);
     void setSpectrum (SpectrumSide side, const std::vector<float>& values);
-    void publishExportResponse (const CurveSnapshot& curve, DesignedResponse& exported,
-                                const DesignedResponse* live); // caller holds stateMutex
+    void publishExportResponse (const CurveSnapshot& curve, ImpulseResponseDesign& exported,
+                                const ImpulseResponseDesign* live); // caller holds stateMutex
 
     //==========================================================================
     // The live-spectrum history and its pending clears.

@@ -78,18 +78,13 @@ SpectrumMatchEngine::CurveSnapshot SpectrumMatchEngine::snapshotCurve() const
     return snapshot;
 }
 
-SpectrumMatchEngine::DesignedResponse SpectrumMatchEngine::designResponse (const CurveSnapshot& curve, int length,
-                                                                           int rate, bool normalise,
-                                                                           juce::dsp::FFT& transform) const
+ImpulseResponseDesign SpectrumMatchEngine::designResponse (const CurveSnapshot& curve, int length, int rate,
+                                                           bool normalise, juce::dsp::FFT& transform)
 {
-    DesignedResponse response;
     if (! curve.valid)
-        return response;
+        return {};
 
-    auto design = designImpulseResponse (curve.values.data(), curve.sampleRate, length, rate, normalise, transform);
-    response.samples = std::move (design.samples);
-    response.peak = design.peak;
-    return response;
+    return designImpulseResponse (curve.values.data(), curve.sampleRate, length, rate, normalise, transform);
 }
 
 std::vector<float> SpectrumMatchEngine::buildImpulseResponse (int length, int rate)
@@ -148,8 +143,8 @@ std::vector<float> SpectrumMatchEngine::buildExportImpulseResponse()
     return exportImpulseResponse;
 }
 
-void SpectrumMatchEngine::publishExportResponse (const CurveSnapshot& curve, DesignedResponse& exported,
-                                                 const DesignedResponse* live)
+void SpectrumMatchEngine::publishExportResponse (const CurveSnapshot& curve, ImpulseResponseDesign& exported,
+                                                 const ImpulseResponseDesign* live)
 {
     // The worker and the message thread both design export responses; one
     // built from an older curve never replaces one built from a newer curve.
