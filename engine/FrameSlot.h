@@ -51,11 +51,6 @@ public:
         return buffers[(size_t) consumerIndex].data();
     }
 
-    bool hasWaitingFrame() const noexcept
-    {
-        return (middle.load (std::memory_order_acquire) & freshBit) != 0;
-    }
-
 private:
     static constexpr std::uint8_t freshBit = 4;
     static constexpr std::uint8_t indexMask = 3;

@@ -24,8 +24,6 @@ SpectrumMatchEngine::SpectrumMatchEngine (WorkerMode mode)
         value.store (0.0f);
 
     applyAllParameters();
-
-    ringWritePos = 0;
     needsRebuild.store (true);
 
     if (workerMode == WorkerMode::thread)

@@ -7,7 +7,6 @@
 #include "SpectrumAnalysis.h"
 
 #include <algorithm>
-#include <cmath>
 
 int SpectrumMatchEngine::copySpectrumSum (SpectrumSide side, float* destination) const
 {
@@ -102,11 +101,7 @@ void SpectrumMatchEngine::swapSpectra()
 void SpectrumMatchEngine::analyseWavToSpectrum (const juce::AudioBuffer<float>& buffer, double fileSampleRate,
                                                 bool sourceSide)
 {
-    // Outside these rates the re-mapping would read beyond the spectrum.
-    if (buffer.getNumChannels() < 1 || ! std::isfinite (fileSampleRate) || fileSampleRate < 1000.0
-        || fileSampleRate > 768000.0)
-        return;
-
+    // An unusable buffer or rate gives no values and leaves the side as it is.
     auto values = analyseWavSpectrum (buffer, fileSampleRate, sampleRate.load());
     if (values.size() != (size_t) halfSize)
         return;
