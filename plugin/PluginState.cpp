@@ -2,6 +2,7 @@
 
 #include "XmlPrecheck.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -90,9 +91,19 @@ Contents read (const void* data, int sizeInBytes, const juce::Identifier& parame
     if (data == nullptr || sizeInBytes <= framingHeaderSize)
         return contents;
 
-    const auto* text = static_cast<const char*> (data) + framingHeaderSize;
+    // The framework parses as many bytes as the header names, at most those
+    // there are: that text, not the whole block, must pass the check, or a
+    // length that cuts a character in two would hand the parser a sequence
+    // it steps past the end of.
+    const auto namedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
 
-    if (! xmlTextIsSafeToParse (text, static_cast<size_t> (sizeInBytes - framingHeaderSize), maximumTags))
+    if (namedLength <= 0)
+        return contents;
+
+    const auto* text = static_cast<const char*> (data) + framingHeaderSize;
+    const auto textLength = std::min (sizeInBytes - framingHeaderSize, namedLength);
+
+    if (! xmlTextIsSafeToParse (text, static_cast<size_t> (textLength), maximumTags))
         return contents;
 
     auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

@@ -185,6 +185,22 @@ juce::MemoryBlock bytesOf (const char* text)
     return juce::MemoryBlock (text, std::strlen (text));
 }
 
+// The framework's framing written by hand, for text its own writer would
+// not produce; the header names namedLength bytes (by default the text and
+// its closing zero byte).
+juce::MemoryBlock framedByHand (const std::string& text, std::optional<int> namedLength = std::nullopt)
+{
+    juce::MemoryBlock block;
+    {
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt (namedLength.value_or ((int) text.size() + 1));
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+    }
+    return block;
+}
+
 juce::MemoryBlock nested (int depth)
 {
     std::string text = "<Corvalume>";
@@ -197,16 +213,18 @@ juce::MemoryBlock nested (int depth)
 
     text += "</Corvalume>";
 
-    // Framed by hand: the framework's parser could not take this depth back.
-    juce::MemoryBlock block;
-    {
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.size() + 1);
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-    }
-    return block;
+    // The framework's parser could not take this depth back.
+    return framedByHand (text);
+}
+
+// A valid state followed by a comment holding a two-byte character, with a
+// length field that ends between its two bytes. The parser stops after the
+// root element, so only a check of the text it is given refuses this.
+juce::MemoryBlock lengthCuttingACharacter (const juce::XmlElement& xml)
+{
+    const auto valid = xml.toString().toStdString();
+    const std::string comment = "<!--\xc3\xa9-->";
+    return framedByHand (valid + comment, (int) (valid.size() + comment.find ('\xa9')));
 }
 
 const DamageCase damageCases[] = {
@@ -277,6 +295,8 @@ const DamageCase damageCases[] = {
     { "not XML", [] (juce::XmlElement&, const juce::MemoryBlock& v) { auto b = juce::MemoryBlock (v.getData(), 8); b.append ("}{", 2); return b; }, Side::kept, Side::kept, false },
     { "malformed UTF-8", [] (juce::XmlElement&, const juce::MemoryBlock& v)
       { auto b = v; b[(size_t) v.getSize() - 20] = (char) 0xff; return b; }, Side::kept, Side::kept, false },
+    { "length field cutting a character", [] (juce::XmlElement& x, const juce::MemoryBlock&)
+      { return lengthCuttingACharacter (x); }, Side::kept, Side::kept, false },
     { "nesting 300 deep", [] (juce::XmlElement&, const juce::MemoryBlock&) { return nested (300); }, Side::kept, Side::kept, false },
     { "nesting 200000 deep", [] (juce::XmlElement&, const juce::MemoryBlock&) { return nested (200000); }, Side::kept, Side::kept, false },
     { "self-referring entity", [] (juce::XmlElement&, const juce::MemoryBlock& v)
@@ -443,14 +463,7 @@ TEST (State, AttributeWrittenTwiceCountsWithItsLastValue)
     text = text.replace ("id=\"Smooth\"", "id=\"Smooth\" id=\"Extra\"");
     ASSERT_TRUE (text.contains ("id=\"Extra\""));
 
-    juce::MemoryBlock bytes;
-    {
-        juce::MemoryOutputStream out (bytes, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
-        out << text;
-        out.writeByte (0);
-    }
+    const auto bytes = framedByHand (text.toStdString());
 
     DunmarrowAudioProcessor p;
     p.getParameters()[ParameterIndex::smooth]->setValueNotifyingHost (0.3f);
