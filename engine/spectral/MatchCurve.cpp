@@ -81,7 +81,6 @@ bool computeMatchCurve (const float* targetSum, int targetCount, const float* so
 
     std::vector<float> ratio (spectrumSize, 0.0f);
     std::vector<float> smoothed (spectrumSize, 0.0f);
-    std::vector<float> curve (spectrumSize, 0.0f);
 
     // No guard against a zero source bin: the design rejects a non-finite curve.
     for (int k = 0; k < spectrumSize; ++k)
@@ -118,19 +117,13 @@ bool computeMatchCurve (const float* targetSum, int targetCount, const float* so
                 v = f < b ? weightLevel (v, 1.0f - fadePosition (f, a, b)) : 1.0f;
         }
 
-        curve[(size_t) i] = v;
+        // The sums are no longer read here, so curveOut may be one of them.
+        v = settings.amount * v + (1.0f - settings.amount);
+        curveOut[i] = v;
         if (i >= 1)
-            curve[(size_t) (spectrumSize - i)] = v;
+            curveOut[spectrumSize - i] = v;
     }
 
-    for (int j = 0; j < dataBins; ++j)
-    {
-        curve[(size_t) j] = settings.amount * curve[(size_t) j] + (1.0f - settings.amount);
-        if (j >= 1)
-            curve[(size_t) (spectrumSize - j)] = curve[(size_t) j];
-    }
-
-    curve[dataBins] = curve[dataBins - 1];
-    std::copy (curve.begin(), curve.end(), curveOut);
+    curveOut[dataBins] = curveOut[dataBins - 1];
     return true;
 }
