@@ -88,21 +88,6 @@ void halfLengthFromRealSpectrum (int n, double* a, int nc, const double* c) noex
         a[jj + 1] -= yi;
     }
 }
-
-void complexTransform (int n, double* a, const double* w, double sign,
-                       void (*first) (int, double*, double) noexcept,
-                       void (*stage) (int, int, double*, const double*, double) noexcept) noexcept
-{
-    const int m = n / 2;
-    if (m < 2)
-        return;
-
-    first (n, a, sign);
-
-    const int firstMiddle = (log2OfPowerOfTwo (m) % 2 != 0) ? 8 : 16;
-    for (int l = firstMiddle; l <= m; l *= 4)
-        stage (n, l, a, w, sign);
-}
 } // namespace
 
 void Radix4FFT::init (std::size_t newSize)
@@ -172,14 +157,14 @@ void Radix4FFT::rdft (int n, int isgn, double* a, const int* ip, const double* w
     if (isgn >= 0)
     {
         bitrv2 (n, ip, a);
-        cftfsub (n, a, w);
+        complexTransform (n, a, w, 1.0);
         realSpectrumFromHalfLength (n, a, nc, c);
     }
     else
     {
         halfLengthFromRealSpectrum (n, a, nc, c);
         bitrv2 (n, ip, a);
-        cftbsub (n, a, w);
+        complexTransform (n, a, w, -1.0);
     }
 }
 
@@ -210,14 +195,17 @@ void Radix4FFT::bitrv2 (int n, const int* ip, double* a) noexcept
     }
 }
 
-void Radix4FFT::cftfsub (int n, double* a, const double* w) noexcept
+void Radix4FFT::complexTransform (int n, double* a, const double* w, double sign) noexcept
 {
-    complexTransform (n, a, w, 1.0, &cft1st, &cftmdl);
-}
+    const int m = n / 2;
+    if (m < 2)
+        return;
 
-void Radix4FFT::cftbsub (int n, double* a, const double* w) noexcept
-{
-    complexTransform (n, a, w, -1.0, &cft1st, &cftmdl);
+    cft1st (n, a, sign);
+
+    const int firstMiddle = (log2OfPowerOfTwo (m) % 2 != 0) ? 8 : 16;
+    for (int l = firstMiddle; l <= m; l *= 4)
+        cftmdl (n, l, a, w, sign);
 }
 
 void Radix4FFT::cft1st (int n, double* a, double sign) noexcept

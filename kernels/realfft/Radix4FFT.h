@@ -44,9 +44,8 @@ private:
     static void bitrv2 (int n, const int* ip, double* a) noexcept;
 
     // Complex FFT of n / 2 values from bit-reversed to natural order, with the
-    // kernel exp (+2 pi i j k / (n / 2)) (cftfsub) or exp (-...) (cftbsub); unscaled.
-    static void cftfsub (int n, double* a, const double* w) noexcept;
-    static void cftbsub (int n, double* a, const double* w) noexcept;
+    // kernel exp (sign * 2 pi i j k / (n / 2)); unscaled.
+    static void complexTransform (int n, double* a, const double* w, double sign) noexcept;
 
     // First stage without twiddles: sums and differences of pairs when the
     // number of complex values is an odd power of two, radix-4 groups of four
