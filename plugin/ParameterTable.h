@@ -6,7 +6,6 @@
 #include "ParameterMapping.h"
 
 #include <array>
-#include <cstring>
 
 inline constexpr std::array<const char*, ParameterIndex::count> parameterIDs {
     "Smooth", "Lows", "Highs", "Amount", "IrLength", "Samplerate",
@@ -25,13 +24,3 @@ inline constexpr std::array<float, ParameterIndex::count> parameterDefaults {
     0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.35f,
     0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f
 };
-
-// Parameter index of an ID (exact, case-sensitive match), or -1.
-inline int indexOfParameterID (const char* id) noexcept
-{
-    for (int i = 0; i < ParameterIndex::count; ++i)
-        if (std::strcmp (parameterIDs[(size_t) i], id) == 0)
-            return i;
-
-    return -1;
-}
