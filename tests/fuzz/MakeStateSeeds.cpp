@@ -3,10 +3,10 @@
 // hand-made ones that reach the parser's other paths quickly.
 #include "DunmarrowAudioProcessor.h"
 #include "ParameterMapping.h"
+#include "TemporaryHome.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <vector>
 
 namespace
 {
@@ -45,12 +45,11 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    std::string home = "/tmp/corvalume-seeds-home-XXXXXX";
+    // The processor writes its settings file; never into the real user's folders.
+    const TemporaryHome home;
 
-    if (mkdtemp (home.data()) == nullptr)
+    if (home.getFolder() == juce::File())
         return 1;
-
-    setenv ("HOME", home.c_str(), 1);
 
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     folder.createDirectory();
@@ -87,6 +86,5 @@ int main (int argc, char** argv)
         write (folder, "repeated-spectra", framed ("<Corvalume>" + params ("0.4") + spectra + spectra + "</Corvalume>"));
     }
 
-    juce::File (home).deleteRecursively();
     return 0;
 }

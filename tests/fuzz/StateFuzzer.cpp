@@ -1,6 +1,7 @@
 // libFuzzer entry: every input goes through setStateInformation of one
 // processor; a broken rule aborts like a crash would.
 #include "StateInputCheck.h"
+#include "TemporaryHome.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@ namespace
 {
 struct FuzzTarget
 {
+    // The processor writes its settings file; keep it away from the real user.
+    TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI runtime;
     DunmarrowAudioProcessor processor;
 };
@@ -25,14 +28,9 @@ FuzzTarget& fuzzTarget()
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // The processor writes its settings file; keep it away from the real user.
-    static std::string home = "/tmp/corvalume-fuzz-home-XXXXXX";
-
-    if (mkdtemp (home.data()) == nullptr)
+    if (fuzzTarget().home.getFolder() == juce::File())
         std::abort();
 
-    setenv ("HOME", home.c_str(), 1);
-    fuzzTarget();
     return 0;
 }
 
