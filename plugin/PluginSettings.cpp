@@ -26,6 +26,11 @@ juce::String makerFolder()
            + juce::File::getSeparatorChar() + makerFolderName;
 }
 
+juce::File settingsFile()
+{
+    return juce::File (PluginSettings::getSettingsFolder() + juce::File::getSeparatorChar() + settingsFileName);
+}
+
 void createFolderIfMissing (const juce::String& path)
 {
     const juce::File folder (path);
@@ -213,11 +218,6 @@ juce::String PluginSettings::getSettingsFolder()
     return makerFolder() + juce::File::getSeparatorChar() + productFolderName;
 }
 
-juce::File PluginSettings::getSettingsFile()
-{
-    return juce::File (getSettingsFolder() + juce::File::getSeparatorChar() + settingsFileName);
-}
-
 void PluginSettings::ensureUserFolders()
 {
     createFolderIfMissing (makerFolder());
@@ -242,7 +242,7 @@ void PluginSettings::load()
     const std::lock_guard<std::mutex> guard (lock);
 
     ensureUserFolders();
-    const auto file = getSettingsFile();
+    const auto file = settingsFile();
 
     if (! file.existsAsFile())
     {
@@ -289,7 +289,7 @@ void PluginSettings::saveLocked() const
     const auto text = juce::JSON::toString (juce::var (object.release()), false, 15);
 
     ensureUserFolders();
-    getSettingsFile().replaceWithText (text, false, false, "\r\n");
+    settingsFile().replaceWithText (text, false, false, "\r\n");
 }
 
 PluginSettings& pluginSettings()

@@ -35,7 +35,6 @@ public:
 
     // <application data>/Pellowick/Corvalume, built afresh on every call.
     static juce::String getSettingsFolder();
-    static juce::File getSettingsFile();
     // Creates the maker, settings and "Presets" folders where missing.
     static void ensureUserFolders();
     // The Documents folder, or the home folder when Documents does not exist.
