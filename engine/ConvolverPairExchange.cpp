@@ -2,6 +2,8 @@
 
 #include "convolution/PartitionedConvolver.h"
 
+#include <algorithm>
+
 ConvolverPairExchange::~ConvolverPairExchange()
 {
     // The owner guarantees that no block is running any more.
@@ -30,15 +32,12 @@ void ConvolverPairExchange::reclaim()
         return;
 
     const auto now = blockCounter.load (std::memory_order_seq_cst);
-    std::vector<RetiredPair> stillHeld;
-
-    for (auto& entry : retired)
+    const auto letGo = [now] (const RetiredPair& entry)
     {
         const bool blockWasRunning = (entry.counterAtRetirement & 1u) != 0;
-        if (blockWasRunning && now == entry.counterAtRetirement)
-            stillHeld.push_back (std::move (entry));
-        // else: entry.pair is destroyed with the old vector, on this thread
-    }
+        return ! (blockWasRunning && now == entry.counterAtRetirement);
+    };
 
-    retired.swap (stillHeld);
+    // The pairs let go are destroyed here, on this thread.
+    retired.erase (std::remove_if (retired.begin(), retired.end(), letGo), retired.end());
 }
