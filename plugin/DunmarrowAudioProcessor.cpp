@@ -204,10 +204,7 @@ void DunmarrowAudioProcessor::setStateInformation (const void* data, int sizeInB
         juce::ValueTree restored (parameterTree.state.getType());
         restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*contents.parameters), nullptr);
 
-        juce::StringArray ids;
-
-        for (const auto* id : parameterIDs)
-            ids.add (id);
+        const juce::StringArray ids (parameterIDs.data(), ParameterIndex::count);
 
         PluginState::completeParameterValues (restored, ids, [this] (const juce::String& id)
         {
