@@ -5,7 +5,6 @@
 
 #include "SpectrumMath.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
