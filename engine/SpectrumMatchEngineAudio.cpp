@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 
+// Whole frames are copied into the slot's buffers.
+static_assert (FrameSlot::frameSize == SpectrumMatchEngine::fftSize);
+
 void SpectrumMatchEngine::processAudio (juce::AudioBuffer<float>& buffer) noexcept
 {
     ConvolverPair* pair = convolvers.beginBlock();
