@@ -48,6 +48,7 @@ public:
     void endBlock() noexcept { blockCounter.fetch_add (1, std::memory_order_seq_cst); }
 
     // Publishing thread: makes the pair current and retires the previous one.
+    // Throws (std::bad_alloc) only before anything has changed.
     void publish (std::unique_ptr<ConvolverPair> pair);
 
     // Publishing thread: frees the retired pairs that the audio thread has let go.

@@ -3,6 +3,7 @@
 #include "SpectrumMatchEngine.h"
 
 #include "AnalysisWindow.h"
+#include "ApplyUntilCurrent.h"
 #include "MatchCurve.h"
 #include "ParameterMapping.h"
 
@@ -24,7 +25,7 @@ SpectrumMatchEngine::SpectrumMatchEngine (WorkerMode mode)
         value.store (0.0f);
 
     applyAllParameters();
-    needsRebuild.store (true);
+    rebuilds.post();
 
     if (workerMode == WorkerMode::thread)
         workerThread = std::thread ([this] { workerLoop(); });
@@ -49,6 +50,11 @@ void SpectrumMatchEngine::setNormalisedParameter (int index, double value) noexc
     applyParameter (index, value);
 }
 
+void SpectrumMatchEngine::restartConvolution() noexcept
+{
+    convolverRestarts.post();
+}
+
 void SpectrumMatchEngine::applyAllParameters()
 {
     for (int index = 0; index < parameterCount; ++index)
@@ -57,45 +63,53 @@ void SpectrumMatchEngine::applyAllParameters()
 
 void SpectrumMatchEngine::applyParameter (int index, double value) noexcept
 {
+    // Another thread may store a newer value between our read and our
+    // derivation; the derived setting must end up as that value's.
+    applyUntilCurrent (normalisedParameters[(size_t) index], value,
+                       [this, index] (double latest) { deriveParameter (index, latest); });
+}
+
+void SpectrumMatchEngine::deriveParameter (int index, double value) noexcept
+{
     const double real = convertParameterValue (value, index);
 
     switch (index)
     {
         case ParameterIndex::smooth:
             smoothAmount.store (static_cast<float> (real));
-            needsRebuild.store (true);
+            rebuilds.post();
             break;
         case ParameterIndex::lows:
             lowsHz.store (static_cast<float> (real));
-            needsRebuild.store (true);
+            rebuilds.post();
             break;
         case ParameterIndex::highs:
             highsHz.store (static_cast<float> (real));
-            needsRebuild.store (true);
+            rebuilds.post();
             break;
         case ParameterIndex::amount:
             amount.store (static_cast<float> (real));
-            needsRebuild.store (true);
+            rebuilds.post();
             break;
         case ParameterIndex::irLength:
         {
             const int samples = static_cast<int> (real);
             if (irLength.exchange (samples) != samples)
-                needsRebuild.store (true);
+                rebuilds.post();
             break;
         }
         case ParameterIndex::sampleRate:
         {
             const int hz = static_cast<int> (real);
             if (irSampleRate.exchange (hz) != hz)
-                needsRebuild.store (true);
+                rebuilds.post();
             break;
         }
         case ParameterIndex::outputLevel:
         {
             const bool on = real > 0.5;
             if (normaliseOutput.exchange (on) != on)
-                needsRebuild.store (true);
+                rebuilds.post();
             break;
         }
         case ParameterIndex::stereoIn:
@@ -103,11 +117,11 @@ void SpectrumMatchEngine::applyParameter (int index, double value) noexcept
             break;
         case ParameterIndex::gainTarget:
             gainTarget.store (std::pow (10.0f, static_cast<float> (real) * 0.05f));
-            needsRebuild.store (true);
+            rebuilds.post();
             break;
         case ParameterIndex::gainSource:
             gainSource.store (std::pow (10.0f, static_cast<float> (real) * 0.05f));
-            needsRebuild.store (true);
+            rebuilds.post();
             break;
         case ParameterIndex::audition:
             audition.store (real > 0.5);
@@ -115,9 +129,9 @@ void SpectrumMatchEngine::applyParameter (int index, double value) noexcept
         case ParameterIndex::live:
             // May run on the audio thread: the history is emptied by whoever
             // takes its lock next, before reading or appending.
-            liveClearRequests.fetch_add (1);
+            liveClears.post();
             updateCounter.fetch_add (1);
-            ringResetRequests.fetch_add (1);
+            ringResets.post();
             liveFft.store (real > 0.5);
             break;
         default:
@@ -142,8 +156,8 @@ MatchCurveSettings SpectrumMatchEngine::currentCurveSettings() const noexcept
 
 int SpectrumMatchEngine::getSampleRate() const noexcept { return sampleRate.load(); }
 void SpectrumMatchEngine::setSampleRate (int hz) noexcept { sampleRate.store (hz); }
-void SpectrumMatchEngine::resetAnalysisPosition() noexcept { ringResetRequests.fetch_add (1); }
-void SpectrumMatchEngine::requestRebuild() noexcept { needsRebuild.store (true); }
+void SpectrumMatchEngine::resetAnalysisPosition() noexcept { ringResets.post(); }
+void SpectrumMatchEngine::requestRebuild() noexcept { rebuilds.post(); }
 
 //==============================================================================
 void SpectrumMatchEngine::workerLoop()
@@ -160,13 +174,32 @@ void SpectrumMatchEngine::workerLoop()
 
 void SpectrumMatchEngine::workerPass()
 {
-    std::uint64_t tag = 0;
-    if (float* frame = frameSlot.take (tag))
-        analyseFrame (frame, tag);
-
-    if (needsRebuild.exchange (false))
+    // An exception here (a failed allocation above all) must not end the
+    // host's process. What a failed step had not published stays as it was:
+    // the sums, the responses and the convolvers that play. A failed frame is
+    // lost; a failed rebuild is tried again at the next request.
+    try
     {
-        rebuild();
+        std::uint64_t tag = 0;
+        if (float* frame = frameSlot.take (tag))
+            analyseFrame (frame, tag);
+    }
+    catch (...)
+    {
+    }
+
+    std::uint64_t requested = 0;
+    if (rebuilds.takePending (requested))
+    {
+        try
+        {
+            rebuild();
+        }
+        catch (...)
+        {
+        }
+
+        rebuilds.markServed (requested);
         updateCounter.fetch_add (1);
     }
 
@@ -213,7 +246,7 @@ int SpectrumMatchEngine::getIrLength() const noexcept { return irLength.load(); 
 int SpectrumMatchEngine::getIrSampleRate() const noexcept { return irSampleRate.load(); }
 bool SpectrumMatchEngine::isAuditionOn() const noexcept { return audition.load(); }
 bool SpectrumMatchEngine::isLiveSpectrumOn() const noexcept { return liveFft.load(); }
-bool SpectrumMatchEngine::isRebuildPending() const noexcept { return needsRebuild.load(); }
+bool SpectrumMatchEngine::isRebuildPending() const noexcept { return rebuilds.isPending(); }
 bool SpectrumMatchEngine::hasConvolvers() const noexcept { return convolvers.hasPair(); }
 int SpectrumMatchEngine::getInstalledConvolverPairs() const noexcept { return convolvers.getPublishedCount(); }
 
@@ -227,12 +260,17 @@ void SpectrumMatchEngine::startCapture (SpectrumSide side)
 {
     // The reset is posted before the flag, so the worker, once it sees the
     // flag, also sees the reset and drops frames recorded before the click.
-    ringResetRequests.fetch_add (1);
+    ringResets.post();
     captureFlags.store (side == SpectrumSide::target ? captureTargetBit : captureSourceBit);
 }
 
 void SpectrumMatchEngine::stopCapture()
 {
     captureFlags.store (0);
-    ringResetRequests.fetch_add (1);
+    ringResets.post();
+
+    // The worker adds a frame only under this lock, after checking that no
+    // reset came since the frame was recorded: once the lock has been taken
+    // here, no frame of the capture can reach a sum any more.
+    const std::lock_guard<std::mutex> lock (stateMutex);
 }

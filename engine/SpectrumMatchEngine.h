@@ -7,19 +7,21 @@
 //
 // Threads. The audio thread (processAudio, and setNormalisedParameter when a
 // host automates on it) never locks, allocates, frees or waits: parameters
-// are atomics, resets of the analysis ring and of the live history are posted
-// as requests, frames go to the worker through a lock-free triple buffer and
-// convolver pairs come back through an atomic pointer whose replaced pairs
-// the worker frees once the audio thread has let go of them. Everything else
-// (sums with their counts, gates, the curve, the impulse responses) is read
-// and written as whole values under stateMutex, a short lock that only
-// non-audio threads take.
+// are atomics, resets of the analysis ring, of the live history and of the
+// convolvers' history are posted as requests, frames go to the worker through
+// a lock-free triple buffer and convolver pairs come back through an atomic
+// pointer whose replaced pairs the worker frees once the audio thread has let
+// go of them. Everything else (sums with their counts, gates, the curve, the
+// impulse responses) is read and written as whole values under stateMutex, a
+// short lock that only non-audio threads take. Rebuilds are requests too; one
+// counts as pending until the rebuild that serves it has finished.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include "ConvolverPairExchange.h"
 #include "FrameSlot.h"
+#include "RequestCounter.h"
 
 #include <array>
 #include <atomic>
@@ -72,6 +74,11 @@ public:
     // 0 to 11 are ignored.
     void setNormalisedParameter (int index, double value) noexcept;
 
+    // Any thread, the audio thread included: real-time safe. The convolvers
+    // start from silence at the next block that convolves, so that audio
+    // heard before a pause in processing never plays again.
+    void restartConvolution() noexcept;
+
     //==========================================================================
     // Processor (constructor, prepareToPlay, state) threads.
     void applyAllParameters();
@@ -93,7 +100,9 @@ public:
     //==========================================================================
     // Editor-facing operations (message thread).
     void startCapture (SpectrumSide side); // resets the ring; stops the other side
-    void stopCapture();                    // resets the ring; both captures off
+    // Resets the ring; both captures off. No frame is added to a sum after it
+    // has returned (it waits for a frame being added at that moment).
+    void stopCapture();
     bool isCapturing (SpectrumSide side) const noexcept;
     void clearSpectrum (SpectrumSide side); // sum 0, count 0, gate -90, curve, counter, rebuild
 
@@ -127,6 +136,8 @@ public:
     bool isAuditionOn() const noexcept;
     bool isLiveSpectrumOn() const noexcept;
     int getLiveSpectrumCount() const;
+    // A rebuild was requested and the rebuild serving the request has not
+    // finished yet (a failed rebuild also ends it).
     bool isRebuildPending() const noexcept;
     bool hasConvolvers() const noexcept;        // the first rebuild has installed a pair
     int getInstalledConvolverPairs() const noexcept; // pairs installed so far
@@ -149,10 +160,10 @@ private:
 
     // Parameters
     void applyParameter (int index, double value) noexcept;
+    void deriveParameter (int index, double value) noexcept;
     MatchCurveSettings currentCurveSettings() const noexcept;
 
     // Audio thread
-    void applyRingResetRequest() noexcept;
     static void clearConvolverHistory (ConvolverPair& pair) noexcept;
     void feedAnalysis (const juce::AudioBuffer<float>& buffer, int start, int n, bool mixChannels) noexcept;
     void convolvePiece (juce::AudioBuffer<float>& buffer, int start, int n, ConvolverPair& pair) noexcept;
@@ -177,26 +188,27 @@ private:
     // The live-spectrum history and its pending clears.
     mutable std::mutex liveSpectraMutex;
     mutable std::vector<std::vector<float>> liveSpectra;
-    mutable std::uint64_t liveClearsApplied = 0;
-    std::atomic<std::uint64_t> liveClearRequests { 0 };
+    mutable RequestCounter liveClears; // served by whoever holds liveSpectraMutex
 
     std::atomic<int> sampleRate { 48000 };
 
     // Audio thread only.
     std::array<float, fftSize> analysisRing {};
     int ringWritePos = 0;
-    std::uint64_t ringResetsApplied = 0;
     float levelMeanSquare = 0.0f;
     bool convolvingInLastBlock = false;
     std::array<float, maxBlockSize> monoBuffer {};
     std::array<float, maxBlockSize> convolutionScratch {};
 
+    // Served by the audio thread at the start of a block.
+    RequestCounter ringResets; // a frame carries the count served when it was recorded
+    RequestCounter convolverRestarts;
+
     // Audio thread to worker.
     FrameSlot frameSlot;
     std::atomic<float> inputMeanSquare { 0.0f };
-    std::atomic<std::uint64_t> ringResetRequests { 0 };
 
-    std::atomic<bool> needsRebuild { false };
+    RequestCounter rebuilds; // served by the worker
 
     // Guarded by stateMutex (never taken by the audio thread).
     mutable std::mutex stateMutex;

@@ -17,7 +17,11 @@ void SpectrumMatchEngine::processAudio (juce::AudioBuffer<float>& buffer) noexce
 {
     ConvolverPair* pair = convolvers.beginBlock();
 
-    applyRingResetRequest();
+    if (ringResets.serve())
+        ringWritePos = 0;
+
+    if (convolverRestarts.serve())
+        convolvingInLastBlock = false;
 
     // The flags as they stand when the block starts hold for all of it, also
     // when a long block is worked through in pieces.
@@ -27,8 +31,9 @@ void SpectrumMatchEngine::processAudio (juce::AudioBuffer<float>& buffer) noexce
     const bool convolve = ! capturing && audition.load();
     const bool mixChannels = stereoIn.load();
 
-    // Audition (re)starting: the convolvers may still hold audio from the
-    // last time they played; start them from silence.
+    // Audition (re)starting, also after a pause in processing: the convolvers
+    // may still hold audio from the last time they played; start them from
+    // silence.
     if (convolve && ! convolvingInLastBlock && pair != nullptr)
     {
         clearConvolverHistory (*pair);
@@ -57,16 +62,6 @@ void SpectrumMatchEngine::clearConvolverHistory (ConvolverPair& pair) noexcept
 {
     pair.leftConvolver->clearHistory();
     pair.rightConvolver->clearHistory();
-}
-
-void SpectrumMatchEngine::applyRingResetRequest() noexcept
-{
-    const auto requested = ringResetRequests.load();
-    if (requested != ringResetsApplied)
-    {
-        ringResetsApplied = requested;
-        ringWritePos = 0;
-    }
 }
 
 void SpectrumMatchEngine::feedAnalysis (const juce::AudioBuffer<float>& buffer, int start, int n,
@@ -103,7 +98,7 @@ void SpectrumMatchEngine::feedAnalysis (const juce::AudioBuffer<float>& buffer, 
         if (ringWritePos == fftSize)
         {
             std::memcpy (frameSlot.producerBuffer(), ring, sizeof (float) * (size_t) fftSize);
-            frameSlot.publish (ringResetsApplied);
+            frameSlot.publish (ringResets.servedCount());
 
             std::memmove (ring, ring + hopSize, sizeof (float) * (size_t) (fftSize - hopSize));
             ringWritePos = fftSize - hopSize;

@@ -37,7 +37,7 @@ void SpectrumMatchEngine::analyseFrame (float* frame, std::uint64_t tag)
 {
     // A frame recorded before the latest ring reset holds audio from before a
     // capture click or a "Live" change: it is dropped unseen.
-    if (tag != ringResetRequests.load())
+    if (tag != ringResets.postedCount())
         return;
 
     for (int i = 0; i < fftSize; ++i)
@@ -60,34 +60,41 @@ void SpectrumMatchEngine::analyseFrame (float* frame, std::uint64_t tag)
     // Flags first, then the reset generation: a capture start posts its reset
     // before its flag, so a frame from before the click is recognised here.
     const int flags = captureFlags.load();
-    const bool current = tag == ringResetRequests.load();
+    const bool current = tag == ringResets.postedCount();
 
-    // A frame with a non-finite magnitude would poison a sum for good.
-    if (finite && current)
+    if (flags != 0 && current)
     {
-        if (flags != 0)
+        const std::lock_guard<std::mutex> lock (stateMutex);
+
+        // Checked again under the lock that stopCapture takes after posting
+        // its reset: a frame of a capture that has been stopped neither
+        // reaches a sum nor asks for a rebuild.
+        if (tag == ringResets.postedCount())
         {
-            const std::lock_guard<std::mutex> lock (stateMutex);
-            bool added = false;
+            // A frame with a non-finite magnitude would poison a sum for good.
+            if (finite)
+            {
+                bool added = false;
 
-            if ((flags & captureTargetBit) != 0)
-                added = accumulateGated (levelDb, spectrum, targetSum.data(), targetCount, targetGateDb) || added;
+                if ((flags & captureTargetBit) != 0)
+                    added = accumulateGated (levelDb, spectrum, targetSum.data(), targetCount, targetGateDb) || added;
 
-            if ((flags & captureSourceBit) != 0)
-                added = accumulateGated (levelDb, spectrum, sourceSum.data(), sourceCount, sourceGateDb) || added;
+                if ((flags & captureSourceBit) != 0)
+                    added = accumulateGated (levelDb, spectrum, sourceSum.data(), sourceCount, sourceGateDb) || added;
 
-            if (added)
-                ++spectraGeneration;
+                if (added)
+                    ++spectraGeneration;
+            }
+
+            // Whether or not the frame passed the gate.
+            rebuilds.post();
         }
-
-        if (liveFft.load())
-            appendLiveSpectrum (std::move (spectrum));
     }
 
-    updateCounter.fetch_add (1);
+    if (finite && current && liveFft.load())
+        appendLiveSpectrum (std::move (spectrum));
 
-    if (flags != 0)
-        needsRebuild.store (true);
+    updateCounter.fetch_add (1);
 }
 
 void SpectrumMatchEngine::appendLiveSpectrum (std::vector<float> spectrum)
@@ -102,12 +109,8 @@ void SpectrumMatchEngine::appendLiveSpectrum (std::vector<float> spectrum)
 
 void SpectrumMatchEngine::applyPendingLiveClear() const
 {
-    const auto requested = liveClearRequests.load();
-    if (requested != liveClearsApplied)
-    {
+    if (liveClears.serve())
         liveSpectra.clear();
-        liveClearsApplied = requested;
-    }
 }
 
 int SpectrumMatchEngine::getLiveSpectrumCount() const

@@ -123,13 +123,14 @@ void SpectrumMatchEngine::rebuild()
     pair->leftConvolver->init ((size_t) convolverBlockSize, ir, irLen);
     pair->rightConvolver->init ((size_t) convolverBlockSize, ir, irLen);
 
-    {
-        const std::lock_guard<std::mutex> lock (stateMutex);
-        publishExportResponse (curve, exported, &live);
-        liveImpulseResponse = std::move (live.samples);
-    }
-
+    // Publishing the pair can fail only before it takes effect, and what
+    // follows cannot fail: a rebuild that throws leaves the convolvers and
+    // the responses as they were, together.
     convolvers.publish (std::move (pair));
+
+    const std::lock_guard<std::mutex> lock (stateMutex);
+    publishExportResponse (curve, exported, &live);
+    liveImpulseResponse = std::move (live.samples);
 }
 
 std::vector<float> SpectrumMatchEngine::buildExportImpulseResponse()

@@ -46,7 +46,7 @@ void SpectrumMatchEngine::clearSpectrum (SpectrumSide side)
 
     computeMatchCurve();
     updateCounter.fetch_add (1);
-    needsRebuild.store (true);
+    rebuilds.post();
 }
 
 void SpectrumMatchEngine::setTargetSpectrum (std::vector<float> values)
@@ -81,7 +81,7 @@ void SpectrumMatchEngine::setSpectrum (SpectrumSide side, const std::vector<floa
         ++spectraGeneration;
     }
 
-    needsRebuild.store (true);
+    rebuilds.post();
 }
 
 void SpectrumMatchEngine::swapSpectra()
@@ -95,7 +95,7 @@ void SpectrumMatchEngine::swapSpectra()
 
     computeMatchCurve();
     updateCounter.fetch_add (1);
-    needsRebuild.store (true);
+    rebuilds.post();
 }
 
 void SpectrumMatchEngine::analyseWavToSpectrum (const juce::AudioBuffer<float>& buffer, double fileSampleRate,

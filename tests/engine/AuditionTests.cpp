@@ -10,65 +10,6 @@ using namespace enginetest;
 
 namespace
 {
-std::vector<float> noise (int n, int seed)
-{
-    juce::Random random (seed);
-    std::vector<float> x ((size_t) n);
-    for (auto& v : x)
-        v = random.nextFloat() * 2.0f - 1.0f;
-    return x;
-}
-
-// y[t] = sum over k of h[k] x[t - k], in double.
-std::vector<double> directConvolution (const std::vector<float>& x, const std::vector<float>& h)
-{
-    std::vector<double> y (x.size(), 0.0);
-    for (size_t t = 0; t < x.size(); ++t)
-    {
-        double acc = 0.0;
-        const size_t kMax = std::min (t + 1, h.size());
-        for (size_t k = 0; k < kMax; ++k)
-            acc += (double) h[k] * (double) x[t - k];
-        y[t] = acc;
-    }
-    return y;
-}
-
-void expectClose (const std::vector<float>& actual, const std::vector<double>& expected, double tolerance)
-{
-    ASSERT_EQ (actual.size(), expected.size());
-    double worst = 0.0;
-    size_t worstAt = 0;
-    for (size_t i = 0; i < actual.size(); ++i)
-    {
-        const double error = std::abs ((double) actual[i] - expected[i]);
-        if (error > worst)
-        {
-            worst = error;
-            worstAt = i;
-        }
-    }
-    EXPECT_LE (worst, tolerance) << "at sample " << worstAt;
-}
-
-// A target with a broad bump against a flat source: a clearly audible,
-// finite curve.
-void setMatchingSpectra (SpectrumMatchEngine& engine, float bumpScale = 1.0f)
-{
-    std::vector<float> target (8192), source (8192, 1.0f);
-    for (int k = 0; k < 8192; ++k)
-        target[(size_t) k] = 1.0f + bumpScale * 2.0f * std::exp (-std::pow (std::log ((k + 1.0f) / 400.0f), 2.0f));
-    engine.setTargetSpectrum (target);
-    engine.setSourceSpectrum (source);
-}
-
-std::unique_ptr<SpectrumMatchEngine> makeRunningEngine()
-{
-    auto engine = std::make_unique<SpectrumMatchEngine>();
-    applyProcessorDefaults (*engine);
-    return engine;
-}
-
 TEST (Audition, RightAfterConstructionTheAudioPassesUnchanged)
 {
     auto engine = makeManualEngine();
@@ -83,7 +24,7 @@ TEST (Audition, BeforeAnyTargetTheOutputIsTheInput)
 {
     auto engine = makeRunningEngine();
     engine->setNormalisedParameter (ParameterIndex::audition, 1.0);
-    ASSERT_TRUE (waitForQuietWorker (*engine));
+    ASSERT_TRUE (waitForRebuilds (*engine));
     ASSERT_TRUE (engine->hasConvolvers());
     EXPECT_TRUE (engine->getLiveImpulseResponse().empty());
     EXPECT_TRUE (engine->getExportImpulseResponse().empty());
@@ -108,7 +49,7 @@ TEST (Audition, OutputIsTheDirectConvolutionWithTheLiveResponseForAnyBlockSize)
         auto engine = makeRunningEngine();
         setMatchingSpectra (*engine);
         engine->setNormalisedParameter (ParameterIndex::audition, 1.0);
-        ASSERT_TRUE (waitForQuietWorker (*engine));
+        ASSERT_TRUE (waitForRebuilds (*engine));
 
         const auto live = engine->getLiveImpulseResponse();
         ASSERT_EQ (live.size(), 8192u);
@@ -134,7 +75,7 @@ TEST (Audition, WhileCapturingTheAudioPassesUnchangedAndAfterwardsTheNewestRespo
     auto engine = makeRunningEngine();
     setMatchingSpectra (*engine);
     engine->setNormalisedParameter (ParameterIndex::audition, 1.0);
-    ASSERT_TRUE (waitForQuietWorker (*engine));
+    ASSERT_TRUE (waitForRebuilds (*engine));
 
     engine->startCapture (SpectrumSide::target);
     const auto x = noise (16384 * 3, 5);
@@ -152,7 +93,7 @@ TEST (Audition, WhileCapturingTheAudioPassesUnchangedAndAfterwardsTheNewestRespo
     // The worker takes the frame still waiting; the capture then added to the set target.
     ASSERT_TRUE (waitUntil ([&] { return engine->copySpectrumSum (SpectrumSide::target, sum.data()) > 1; }));
     engine->stopCapture();
-    ASSERT_TRUE (waitForQuietWorker (*engine));
+    ASSERT_TRUE (waitForRebuilds (*engine));
 
     const auto h = engine->getLiveImpulseResponse();
     ASSERT_EQ (h.size(), 8192u);
@@ -166,7 +107,7 @@ TEST (Audition, OnlyTheFirstTwoChannelsAreConvolved)
     auto engine = makeRunningEngine();
     setMatchingSpectra (*engine);
     engine->setNormalisedParameter (ParameterIndex::audition, 1.0);
-    ASSERT_TRUE (waitForQuietWorker (*engine));
+    ASSERT_TRUE (waitForRebuilds (*engine));
     const auto h = engine->getLiveImpulseResponse();
 
     const auto a = noise (3000, 7);
@@ -193,7 +134,7 @@ TEST (Audition, TurningAuditionOnAgainStartsFromSilence)
     auto engine = makeRunningEngine();
     setMatchingSpectra (*engine);
     engine->setNormalisedParameter (ParameterIndex::audition, 1.0);
-    ASSERT_TRUE (waitForQuietWorker (*engine));
+    ASSERT_TRUE (waitForRebuilds (*engine));
     const auto h = engine->getLiveImpulseResponse();
     const int pairs = engine->getInstalledConvolverPairs();
 
@@ -209,6 +150,23 @@ TEST (Audition, TurningAuditionOnAgainStartsFromSilence)
     expectClose (out[0], directConvolution (x, h), 2e-4);
 }
 
+TEST (Audition, ARestartedConvolutionPlaysNothingHeardBeforeIt)
+{
+    auto engine = makeManualEngine();
+    applyProcessorDefaults (*engine);
+    setMatchingSpectra (*engine);
+    engine->runWorkerPass();
+    engine->setNormalisedParameter (ParameterIndex::audition, 1.0);
+
+    processInBlocks (*engine, { noise (4000, 14), noise (4000, 15) }, 512);
+    engine->restartConvolution();
+
+    const std::vector<float> silence (9000, 0.0f);
+    const auto out = processInBlocks (*engine, { silence, silence }, 512);
+    EXPECT_EQ (out[0], silence);
+    EXPECT_EQ (out[1], silence);
+}
+
 TEST (Audition, ANonFiniteCurveGivesNoResponseAndTheUnitImpulsePlays)
 {
     auto engine = makeRunningEngine();
@@ -217,7 +175,7 @@ TEST (Audition, ANonFiniteCurveGivesNoResponseAndTheUnitImpulsePlays)
     engine->setTargetSpectrum (target);
     engine->setSourceSpectrum (source);
     engine->setNormalisedParameter (ParameterIndex::audition, 1.0);
-    ASSERT_TRUE (waitForQuietWorker (*engine));
+    ASSERT_TRUE (waitForRebuilds (*engine));
 
     EXPECT_TRUE (engine->getLiveImpulseResponse().empty());
     EXPECT_TRUE (engine->getExportImpulseResponse().empty());
@@ -231,12 +189,12 @@ TEST (Audition, ExportSettingsShapeOnlyTheExportResponseAndInstallNewConvolvers)
 {
     auto engine = makeRunningEngine();
     setMatchingSpectra (*engine);
-    ASSERT_TRUE (waitForQuietWorker (*engine));
+    ASSERT_TRUE (waitForRebuilds (*engine));
     EXPECT_EQ (engine->getExportImpulseResponse().size(), 8192u);
     const int pairs = engine->getInstalledConvolverPairs();
 
     engine->setNormalisedParameter (ParameterIndex::irLength, 0.3); // 2048
-    ASSERT_TRUE (waitForQuietWorker (*engine));
+    ASSERT_TRUE (waitForRebuilds (*engine));
     EXPECT_EQ (engine->getExportImpulseResponse().size(), 2048u);
     EXPECT_EQ (engine->getLiveImpulseResponse().size(), 8192u);
     EXPECT_GT (engine->getInstalledConvolverPairs(), pairs);
@@ -245,7 +203,7 @@ TEST (Audition, ExportSettingsShapeOnlyTheExportResponseAndInstallNewConvolvers)
     const int after = engine->getInstalledConvolverPairs();
     engine->setNormalisedParameter (ParameterIndex::audition, 1.0);
     engine->setNormalisedParameter (ParameterIndex::stereoIn, 0.0);
-    ASSERT_TRUE (waitForQuietWorker (*engine));
+    ASSERT_TRUE (waitForRebuilds (*engine));
     EXPECT_EQ (engine->getInstalledConvolverPairs(), after);
 }
 
@@ -263,7 +221,7 @@ TEST (Audition, LiveResponseIsAtTheHostRateAndExportAtTheChosenRate)
     auto engine = makeRunningEngine();
     engine->setNormalisedParameter (ParameterIndex::sampleRate, 1.0); // export at 96000
     setMatchingSpectra (*engine);
-    ASSERT_TRUE (waitForQuietWorker (*engine));
+    ASSERT_TRUE (waitForRebuilds (*engine));
 
     const auto live = engine->getLiveImpulseResponse();
     const auto exported = engine->getExportImpulseResponse();

@@ -2,10 +2,15 @@
 
 #include "ParameterMapping.h"
 #include "SpectrumMatchEngine.h"
+#include "WaitUntil.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -58,28 +63,72 @@ inline std::vector<std::vector<float>> processInBlocks (SpectrumMatchEngine& eng
     return out;
 }
 
-inline bool waitUntil (const std::function<bool()>& condition, double seconds = 20.0)
+// Waits until the rebuilds requested so far have finished: a request stays
+// pending until the rebuild that serves it has published its results, however
+// long the worker takes.
+inline bool waitForRebuilds (SpectrumMatchEngine& engine)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-    return true;
+    return waitUntil ([&] { return ! engine.isRebuildPending(); });
+}
+// Uniform noise in -1 to 1.
+inline std::vector<float> noise (int n, int seed)
+{
+    juce::Random random (seed);
+    std::vector<float> x ((size_t) n);
+    for (auto& v : x)
+        v = random.nextFloat() * 2.0f - 1.0f;
+    return x;
 }
 
-// Waits until the worker has finished every requested rebuild and the version
-// counter has held still for a while.
-inline bool waitForQuietWorker (SpectrumMatchEngine& engine)
+// y[t] = sum over k of h[k] x[t - k], in double.
+inline std::vector<double> directConvolution (const std::vector<float>& x, const std::vector<float>& h)
 {
-    return waitUntil ([&] {
-        if (engine.isRebuildPending())
-            return false;
-        const int before = engine.getUpdateCounter();
-        std::this_thread::sleep_for (std::chrono::milliseconds (60));
-        return ! engine.isRebuildPending() && engine.getUpdateCounter() == before;
-    });
+    std::vector<double> y (x.size(), 0.0);
+    for (size_t t = 0; t < x.size(); ++t)
+    {
+        double acc = 0.0;
+        const size_t kMax = std::min (t + 1, h.size());
+        for (size_t k = 0; k < kMax; ++k)
+            acc += (double) h[k] * (double) x[t - k];
+        y[t] = acc;
+    }
+    return y;
 }
+
+inline void expectClose (const std::vector<float>& actual, const std::vector<double>& expected, double tolerance)
+{
+    ASSERT_EQ (actual.size(), expected.size());
+    double worst = 0.0;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < actual.size(); ++i)
+    {
+        const double error = std::abs ((double) actual[i] - expected[i]);
+        if (error > worst)
+        {
+            worst = error;
+            worstAt = i;
+        }
+    }
+    EXPECT_LE (worst, tolerance) << "at sample " << worstAt;
+}
+
+// A target with a broad bump against a flat source: a clearly audible,
+// finite curve.
+inline void setMatchingSpectra (SpectrumMatchEngine& engine, float bumpScale = 1.0f)
+{
+    std::vector<float> target (8192), source (8192, 1.0f);
+    for (int k = 0; k < 8192; ++k)
+        target[(size_t) k] = 1.0f + bumpScale * 2.0f * std::exp (-std::pow (std::log ((k + 1.0f) / 400.0f), 2.0f));
+    engine.setTargetSpectrum (target);
+    engine.setSourceSpectrum (source);
+}
+
+// An engine with its worker thread and the processor's defaults.
+inline std::unique_ptr<SpectrumMatchEngine> makeRunningEngine()
+{
+    auto engine = std::make_unique<SpectrumMatchEngine>();
+    applyProcessorDefaults (*engine);
+    return engine;
+}
+
 } // namespace enginetest

@@ -10,6 +10,7 @@
 #include "EngineTestSupport.h"
 
 #include "AllocationCounter.h"
+#include "StressRun.h"
 
 #include <gtest/gtest.h>
 
@@ -75,13 +76,14 @@ constexpr auto runTime = std::chrono::seconds (40);
 #else
 constexpr auto runTime = std::chrono::seconds (6);
 #endif
+constexpr auto deadline = std::chrono::seconds (240);
 
 constexpr int maxTestBlock = 25000;
 
 struct AudioThreadReport
 {
-    long blocks = 0;
-    long auditionedBlocks = 0;
+    std::atomic<long> blocks { 0 };
+    std::atomic<long> auditionedBlocks { 0 };
     long blocksDuringPairReplacement = 0;
     long nonFiniteSamples = 0;
     std::int64_t allocations = 0;
@@ -293,14 +295,19 @@ TEST (RealTimeStress, AudioThreadStaysRealTimeSafeUnderLoadFromEveryThread)
     std::thread editor ([&] { runEditorThread (*engine, stop, editorOperations); });
     std::thread host ([&] { runHostThread (*engine, stop, hostOperations); });
 
-    std::this_thread::sleep_for (runTime);
+    // The load really happened, however slow the machine.
+    const bool loaded = runStressUntil (runTime, deadline, [&]
+    {
+        return report.auditionedBlocks.load() > 100 && engine->getInstalledConvolverPairs() - pairsAtStart > 10
+               && editorOperations.load() > 100 && hostOperations.load() > 100;
+    });
     stop.store (true);
     audio.join();
     editor.join();
     host.join();
 
     const int pairsInstalled = engine->getInstalledConvolverPairs() - pairsAtStart;
-    std::cout << "blocks " << report.blocks << ", auditioned " << report.auditionedBlocks
+    std::cout << "blocks " << report.blocks.load() << ", auditioned " << report.auditionedBlocks.load()
               << ", during a pair replacement " << report.blocksDuringPairReplacement << ", pairs installed "
               << pairsInstalled << ", editor operations " << editorOperations.load() << ", host operations "
               << hostOperations.load() << std::endl;
@@ -310,11 +317,19 @@ TEST (RealTimeStress, AudioThreadStaysRealTimeSafeUnderLoadFromEveryThread)
     EXPECT_EQ (report.locks, 0);
     EXPECT_EQ (report.nonFiniteSamples, 0);
 
-    // The load really happened.
-    EXPECT_GT (report.auditionedBlocks, 100);
-    EXPECT_GT (pairsInstalled, 10);
-    EXPECT_GT (editorOperations.load(), 100);
-    EXPECT_GT (hostOperations.load(), 100);
+    EXPECT_TRUE (loaded) << "the load did not happen before the deadline";
+
+    // Whatever order the threads wrote the parameters in, every derived
+    // setting belongs to the value stored last.
+    const auto meaning = [&] (int index) { return convertParameterValue (engine->getNormalisedParameter (index), index); };
+    EXPECT_EQ (engine->getIrLength(), (int) meaning (ParameterIndex::irLength));
+    EXPECT_EQ (engine->getIrSampleRate(), (int) meaning (ParameterIndex::sampleRate));
+    EXPECT_EQ (engine->isAuditionOn(), meaning (ParameterIndex::audition) > 0.5);
+    EXPECT_EQ (engine->isLiveSpectrumOn(), meaning (ParameterIndex::live) > 0.5);
+    EXPECT_EQ (engine->getGain (SpectrumSide::target),
+               std::pow (10.0f, (float) meaning (ParameterIndex::gainTarget) * 0.05f));
+    EXPECT_EQ (engine->getGain (SpectrumSide::source),
+               std::pow (10.0f, (float) meaning (ParameterIndex::gainSource) * 0.05f));
 
     engine.reset(); // joins the worker, frees the last pairs
 }

@@ -9,11 +9,24 @@ namespace
 thread_local bool countingOnThisThread = false;
 std::atomic<std::int64_t> allocationCount { 0 };
 std::atomic<std::int64_t> deallocationCount { 0 };
+std::atomic<std::size_t> failFromBytes { 0 }; // 0: nothing fails
+std::atomic<std::int64_t> failureCount { 0 };
+
+void failIfLarge (std::size_t size)
+{
+    const auto limit = failFromBytes.load (std::memory_order_relaxed);
+    if (limit != 0 && size >= limit)
+    {
+        failureCount.fetch_add (1, std::memory_order_relaxed);
+        throw std::bad_alloc();
+    }
+}
 
 void* allocate (std::size_t size)
 {
     if (countingOnThisThread)
         allocationCount.fetch_add (1, std::memory_order_relaxed);
+    failIfLarge (size);
 
     if (size == 0)
         size = 1;
@@ -28,6 +41,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
     if (countingOnThisThread)
         allocationCount.fetch_add (1, std::memory_order_relaxed);
+    failIfLarge (size);
 
     auto align = static_cast<std::size_t> (alignment);
     if (align < sizeof (void*))
@@ -62,6 +76,14 @@ void reset()
     allocationCount.store (0);
     deallocationCount.store (0);
 }
+
+ScopedFailingLargeAllocations::ScopedFailingLargeAllocations (std::size_t minimumBytes)
+{
+    failFromBytes.store (minimumBytes);
+}
+
+ScopedFailingLargeAllocations::~ScopedFailingLargeAllocations() { failFromBytes.store (0); }
+std::int64_t failedAllocations() { return failureCount.load(); }
 } // namespace alloccount
 
 void* operator new (std::size_t size) { return allocate (size); }
