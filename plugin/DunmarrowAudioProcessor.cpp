@@ -5,6 +5,7 @@
 #include "PluginSettings.h"
 #include "PluginState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -18,13 +19,32 @@ constexpr double lowestSampleRate = 1000.0;
 constexpr double highestSampleRate = 768000.0;
 
 const juce::Identifier parameterTreeType ("Corvalume");
+
+// Output channels without an input channel (mono in, stereo out) carry the
+// first channel, so that a mono track plays on both sides.
+void copyFirstChannelToOutputOnlyChannels (juce::AudioBuffer<float>& buffer, int inputChannels)
+{
+    if (inputChannels <= 0)
+    {
+        buffer.clear();
+        return;
+    }
+
+    for (int channel = inputChannels; channel < buffer.getNumChannels(); ++channel)
+        buffer.copyFrom (channel, 0, buffer, 0, 0, buffer.getNumSamples());
+}
 } // namespace
 
 DunmarrowAudioProcessor::DunmarrowAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameterTree (*this, nullptr, parameterTreeType, createParameterLayout (this))
+      parameterTree (*this, nullptr, parameterTreeType, createParameterLayout (this)),
+      sampleRateAnnouncement ([this]
+      {
+          if (auto* parameter = parameterTree.getParameter (parameterIDs[ParameterIndex::sampleRate]))
+              parameter->setValueNotifyingHost (parameter->getValue());
+      })
 {
     resendAllParameterValues();
 
@@ -93,26 +113,50 @@ void DunmarrowAudioProcessor::prepareToPlay (double sampleRate, int)
                                                  : 0.0f;
 
     if (auto* parameter = parameterTree.getParameter (parameterIDs[ParameterIndex::sampleRate]))
+    {
         parameter->setValueNotifyingHost (choice);
+
+        // Off its message thread, the VST3 client hands the change to the host
+        // only as an output parameter change of the next processed block,
+        // which some hosts never apply to their own value (JUCE's hosting
+        // keeps showing the old one). Told again from the message thread, the
+        // host hears it through the edit controller's performEdit.
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            sampleRateAnnouncement.post();
+    }
 }
 
 void DunmarrowAudioProcessor::releaseResources()
 {
+    // Audio heard before processing stopped must not play when it resumes.
+    engine.restartConvolution();
+}
+
+void DunmarrowAudioProcessor::reset()
+{
+    engine.restartConvolution();
 }
 
 void DunmarrowAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    // Output channels without an input channel (mono in, stereo out) hold
-    // whatever the host left there; they must not be analysed or played.
-    const int numSamples = buffer.getNumSamples();
+    // The engine sees the input channels only: output channels without an
+    // input channel hold whatever the host left there.
+    const int inputChannels = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
+    juce::AudioBuffer<float> input (buffer.getArrayOfWritePointers(), inputChannels, buffer.getNumSamples());
+    engine.processAudio (input);
 
-    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        if (channel < buffer.getNumChannels())
-            buffer.clear (channel, 0, numSamples);
+    copyFirstChannelToOutputOnlyChannels (buffer, inputChannels);
+}
 
-    engine.processAudio (buffer);
+void DunmarrowAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // processBlock skips these blocks: when it runs again, the convolvers
+    // must not play what they heard before the bypass.
+    engine.restartConvolution();
+
+    copyFirstChannelToOutputOnlyChannels (buffer, std::min (getTotalNumInputChannels(), buffer.getNumChannels()));
 }
 
 double DunmarrowAudioProcessor::getTailLengthSeconds() const

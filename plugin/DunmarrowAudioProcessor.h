@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "MessageThreadTask.h"
 #include "SpectrumMatchEngine.h"
 
 #include <atomic>
@@ -22,6 +23,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    // While the host bypasses the plug-in it calls this instead of processBlock.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    void reset() override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -74,6 +78,10 @@ private:
 
     std::atomic<std::uint32_t> pendingReadouts { 0 };
     std::atomic<double> readoutSampleRate { 48000.0 };
+
+    // Tells the host "Samplerate"'s value from the message thread; it uses
+    // parameterTree, so it goes first.
+    MessageThreadTask sampleRateAnnouncement;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DunmarrowAudioProcessor)
 };

@@ -2,10 +2,13 @@
 #include "DunmarrowAudioProcessor.h"
 #include "ParameterTable.h"
 #include "ParameterText.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <thread>
@@ -368,25 +371,135 @@ TEST (ProcessBlock, AudioPassesUnchangedByDefault)
     EXPECT_EQ (midi.getNumEvents(), 1); // MIDI is left alone
 }
 
-TEST (ProcessBlock, OutputWithoutAnInputChannelIsCleared)
+// A processor whose engine has a clearly audible live response (a bump
+// against a flat source), rebuilt before it returns.
+std::unique_ptr<DunmarrowAudioProcessor> makeMatchingProcessor (const juce::AudioChannelSet& in,
+                                                                const juce::AudioChannelSet& out)
 {
-    DunmarrowAudioProcessor p;
+    auto p = std::make_unique<DunmarrowAudioProcessor>();
     juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (Set::mono());
-    layout.outputBuses.add (Set::stereo());
-    ASSERT_TRUE (p.setBusesLayout (layout));
-    p.prepareToPlay (48000.0, 512);
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    EXPECT_TRUE (p->setBusesLayout (layout));
+    p->prepareToPlay (48000.0, 512);
 
-    // What the host leaves in the second channel is not audio of ours.
-    const auto input = noise (2, 512, 7);
-    auto buffer = input;
+    std::vector<float> target (8192), source (8192, 1.0f);
+    for (int k = 0; k < 8192; ++k)
+        target[(size_t) k] = 1.0f + 2.0f * std::exp (-std::pow (std::log ((k + 1.0f) / 400.0f), 2.0f));
+    p->engine.setTargetSpectrum (target);
+    p->engine.setSourceSpectrum (source);
+    EXPECT_TRUE (waitUntil ([&] { return ! p->engine.isRebuildPending(); }));
+    EXPECT_EQ (p->engine.getLiveImpulseResponse().size(), 8192u);
+    return p;
+}
+
+struct PlayedLayout
+{
+    const char* name;
+    juce::AudioChannelSet in, out;
+    bool audition;
+};
+
+class ProcessBlockLayouts : public ::testing::TestWithParam<PlayedLayout> {};
+
+// Output channels without an input channel carry the first channel, processed
+// like it; what the host left in them is neither heard nor analysed.
+TEST_P (ProcessBlockLayouts, EveryOutputChannelPlaysItsInput)
+{
+    const auto c = GetParam();
+    auto p = makeMatchingProcessor (c.in, c.out);
+    floatParameter (*p, ParameterIndex::audition).setValueNotifyingHost (c.audition ? 1.0f : 0.0f);
+
+    const int inputs = c.in.size();
+    const int channels = std::max (inputs, c.out.size());
     juce::MidiBuffer midi;
-    p.processBlock (buffer, midi);
+    double changed = 0.0;
 
-    for (int i = 0; i < 512; ++i)
+    for (int block = 0; block < 8; ++block)
     {
-        ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i));
-        ASSERT_EQ (buffer.getSample (1, i), 0.0f);
+        const auto input = noise (channels, 512, (unsigned) (100 + block));
+        auto buffer = input;
+        p->processBlock (buffer, midi);
+
+        for (int i = 0; i < 512; ++i)
+        {
+            for (int channel = inputs; channel < channels; ++channel)
+                ASSERT_EQ (buffer.getSample (channel, i), buffer.getSample (0, i)) << "channel " << channel;
+
+            changed = std::max (changed, (double) std::abs (buffer.getSample (0, i) - input.getSample (0, i)));
+        }
+    }
+
+    if (c.audition)
+        EXPECT_GT (changed, 0.05) << "auditioning plays the response";
+    else
+        EXPECT_EQ (changed, 0.0) << "dry audio passes unchanged";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, ProcessBlockLayouts,
+    ::testing::Values (PlayedLayout { "MonoToMonoDry", Set::mono(), Set::mono(), false },
+                       PlayedLayout { "MonoToMonoAuditioning", Set::mono(), Set::mono(), true },
+                       PlayedLayout { "MonoToStereoDry", Set::mono(), Set::stereo(), false },
+                       PlayedLayout { "MonoToStereoAuditioning", Set::mono(), Set::stereo(), true },
+                       PlayedLayout { "StereoToStereoDry", Set::stereo(), Set::stereo(), false },
+                       PlayedLayout { "StereoToStereoAuditioning", Set::stereo(), Set::stereo(), true }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// Ways a host pauses processing; after each, auditioning resumes from silence.
+struct PauseCase
+{
+    const char* name;
+    std::function<void (DunmarrowAudioProcessor&)> pause;
+};
+
+class ProcessingResumes : public ::testing::TestWithParam<PauseCase> {};
+
+TEST_P (ProcessingResumes, WithoutTheAudioHeardBeforeThePause)
+{
+    auto p = makeMatchingProcessor (Set::stereo(), Set::stereo());
+    floatParameter (*p, ParameterIndex::audition).setValueNotifyingHost (1.0f);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        auto buffer = noise (2, 512, (unsigned) block);
+        p->processBlock (buffer, midi);
+    }
+
+    GetParam().pause (*p);
+
+    // Longer than the response: nothing but silence may come out.
+    for (int block = 0; block < 20; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        p->processBlock (buffer, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (buffer.getSample (c, i), 0.0f) << "block " << block << " channel " << c;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, ProcessingResumes,
+    ::testing::Values (PauseCase { "ReleaseAndPrepareAtTheSameRate",
+                                   [] (DunmarrowAudioProcessor& p)
+                                   {
+                                       p.releaseResources();
+                                       p.prepareToPlay (48000.0, 512);
+                                   } },
+                       PauseCase { "Reset", [] (DunmarrowAudioProcessor& p) { p.reset(); } },
+                       PauseCase { "BlocksBypassedByTheHost",
+                                   [] (DunmarrowAudioProcessor& p)
+                                   {
+                                       juce::MidiBuffer midi;
+                                       auto buffer = noise (2, 512, 77);
+                                       const auto input = buffer;
+                                       p.processBlockBypassed (buffer, midi);
+                                       EXPECT_EQ (buffer.getSample (0, 100), input.getSample (0, 100)); // dry
+                                   } }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
 } // namespace

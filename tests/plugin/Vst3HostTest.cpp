@@ -4,14 +4,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "SpectrumMatchEngine.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
-#include <thread>
 
 namespace
 {
@@ -22,6 +23,7 @@ const char* const expectedIDs[] = { "Smooth", "Lows", "Highs", "Amount", "IrLeng
 const char* const expectedDefaultTexts[] = { "0%", "Disabled", "Disabled", "100%", "8192", "48000",
                                              "Unity", "Stereo", "0.0dB", "0.0dB", "Disabled", "Disabled" };
 const float expectedDefaults[] = { 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.35f, 0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f };
+constexpr int sampleRateIndex = 5;
 constexpr int auditionIndex = 10;
 constexpr int bins = SpectrumMatchEngine::fftSize;
 
@@ -191,7 +193,8 @@ std::vector<float> knownSpectrum (bool target, int count)
 // The plug-in's own state: parameter elements and both spectrum elements,
 // in the framework's framing.
 juce::MemoryBlock processorState (const std::vector<float>& target, int targetCount,
-                                  const std::vector<float>& source, int sourceCount)
+                                  const std::vector<float>& source, int sourceCount,
+                                  int changedIndex = -1, float changedValue = 0.0f)
 {
     juce::XmlElement root ("Corvalume");
 
@@ -199,7 +202,7 @@ juce::MemoryBlock processorState (const std::vector<float>& target, int targetCo
     {
         auto* param = root.createNewChildElement ("PARAM");
         param->setAttribute ("id", expectedIDs[i]);
-        param->setAttribute ("value", (double) expectedDefaults[i]);
+        param->setAttribute ("value", (double) (i == changedIndex ? changedValue : expectedDefaults[i]));
     }
 
     auto addSpectrum = [&root] (const char* tag, const std::vector<float>& values, int count)
@@ -349,12 +352,11 @@ TEST (Vst3Host, StateRestoresBitExactAndAuditionPlaysTheResponse)
     const auto signal = noise (signalLength, 99);
     juce::MidiBuffer midi;
     double worstError = 0.0, difference = 0.0, peak = 0.0;
-    bool matched = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
 
-    // The plug-in's worker builds the response a moment after the restore;
-    // silence first empties the convolvers' history for each attempt.
-    while (! matched && std::chrono::steady_clock::now() < deadline)
+    // The plug-in's worker builds the response some time after the restore;
+    // each attempt first plays silence to empty the convolvers' history, and
+    // the test waits until one attempt plays the response.
+    const auto attempt = [&]
     {
         juce::AudioBuffer<float> block (2, blockSize);
 
@@ -391,14 +393,150 @@ TEST (Vst3Host, StateRestoresBitExactAndAuditionPlaysTheResponse)
             }
         }
 
-        matched = worstError <= 1e-5 * std::max (1.0, peak);
+        return worstError <= 1e-5 * std::max (1.0, peak);
+    };
 
-        if (! matched)
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
-    }
-
+    const bool matched = waitUntil (attempt);
     EXPECT_TRUE (matched) << "largest error " << worstError << " with peak " << peak;
     EXPECT_GT (difference, 0.05) << "the output is the input";
     second->releaseResources();
 }
+
+//==============================================================================
+float processorValueInState (juce::AudioPluginInstance& instance, int index)
+{
+    const auto xml = processorXmlOf (instance);
+
+    if (xml != nullptr)
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == expectedIDs[index])
+                return (float) param->getDoubleAttribute ("value", -1.0);
+
+    return -1.0f;
+}
+
+// "Samplerate" follows a new host rate: the processor's own value and the
+// host's agree (the host learns it through the edit controller's performEdit,
+// which keeps the controller in step too).
+TEST (Vst3Host, SamplerateChoiceFollowsANewHostRateInTheHost)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    auto* choice = instance->getParameters()[sampleRateIndex];
+
+    const auto state = hostState (processorState (knownSpectrum (true, 2), 2, knownSpectrum (false, 2), 2,
+                                                  sampleRateIndex, 1.0f));
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_EQ (choice->getValue(), 1.0f);
+    ASSERT_EQ (choice->getCurrentValueAsText(), "96000");
+
+    instance->releaseResources();
+    instance->prepareToPlay (44100.0, 512);
+
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        block.clear();
+        instance->processBlock (block, midi);
+    }
+
+    EXPECT_TRUE (waitUntil ([&] { return choice->getValue() == 0.0f; }))
+        << "the host still reads " << choice->getValue();
+    EXPECT_EQ (choice->getCurrentValueAsText(), "44100");
+    EXPECT_EQ (processorValueInState (*instance, sampleRateIndex), 0.0f);
+
+    // Blocks processed afterwards do not bring the old value back.
+    for (int i = 0; i < 4; ++i)
+    {
+        block.clear();
+        instance->processBlock (block, midi);
+    }
+
+    EXPECT_EQ (choice->getValue(), 0.0f);
+    EXPECT_EQ (processorValueInState (*instance, sampleRateIndex), 0.0f);
+    instance->releaseResources();
+}
+
+struct HostedLayout
+{
+    const char* name;
+    juce::AudioChannelSet in, out;
+    bool audition;
+};
+
+class Vst3HostLayouts : public ::testing::TestWithParam<HostedLayout> {};
+
+// Through the module: an output channel without an input channel plays the
+// first channel, dry and auditioning.
+TEST_P (Vst3HostLayouts, EveryOutputChannelPlaysItsInput)
+{
+    const auto c = GetParam();
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (c.in);
+    layout.outputBuses.add (c.out);
+    ASSERT_TRUE (instance->setBusesLayout (layout));
+
+    const auto state = hostState (processorState (knownSpectrum (true, 5), 5, knownSpectrum (false, 3), 3,
+                                                  auditionIndex, c.audition ? 1.0f : 0.0f));
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+    instance->prepareToPlay (48000.0, 512);
+
+    const int inputs = c.in.size();
+    const int channels = std::max (inputs, c.out.size());
+    juce::MidiBuffer midi;
+    int block = 0;
+    double changed = 0.0;
+
+    // Auditioning: until the plug-in's worker has built the response and the
+    // output differs from the input; dry: a fixed number of blocks.
+    const auto playBlock = [&]
+    {
+        auto input = noise (512, (unsigned) (200 + block++));
+        input.setSize (channels, 512, true, true);
+        auto buffer = input;
+        instance->processBlock (buffer, midi);
+
+        for (int i = 0; i < 512; ++i)
+        {
+            for (int channel = inputs; channel < channels; ++channel)
+                if (buffer.getSample (channel, i) != buffer.getSample (0, i))
+                    return false;
+
+            changed = std::max (changed, (double) std::abs (buffer.getSample (0, i) - input.getSample (0, i)));
+        }
+
+        return true;
+    };
+
+    if (c.audition)
+    {
+        bool sameChannels = true;
+        EXPECT_TRUE (waitUntil ([&] { return ! (sameChannels = playBlock()) || changed > 0.05; }));
+        ASSERT_TRUE (sameChannels) << "block " << block;
+        EXPECT_GT (changed, 0.05) << "the response plays";
+    }
+
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE (playBlock()) << "block " << block;
+
+    if (! c.audition)
+    {
+        EXPECT_EQ (changed, 0.0);
+    }
+
+    instance->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, Vst3HostLayouts,
+    ::testing::Values (HostedLayout { "MonoToMonoDry", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), false },
+                       HostedLayout { "MonoToStereoDry", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
+                       HostedLayout { "MonoToStereoAuditioning", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), true },
+                       HostedLayout { "StereoToStereoAuditioning", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 } // namespace
