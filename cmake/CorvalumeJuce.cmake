@@ -45,11 +45,9 @@ corvalume_add_juce_library(corvalume_juce_dsp
     MODULES juce::juce_dsp
     LINK ${CMAKE_DL_LIBS} pthread rt)
 
-if(NOT CORVALUME_TSAN_ONLY)
-    # Everything the processor and editor use, for tests that drive them
-    # outside a host. Debian's JUCE decodes images with the system's libpng
-    # and libjpeg; its own targets link them, a plain library must.
-    corvalume_add_juce_library(corvalume_juce_plugin
-        MODULES juce::juce_audio_processors juce::juce_audio_utils juce::juce_dsp
-        LINK juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-endif()
+# Everything the processor and editor use, for tests that drive them outside
+# a host. Debian's JUCE decodes images with the system's libpng and libjpeg;
+# its own targets link them, a plain library must.
+corvalume_add_juce_library(corvalume_juce_plugin
+    MODULES juce::juce_audio_processors juce::juce_audio_utils juce::juce_dsp
+    LINK juce::pkgconfig_JUCE_IMG_LINUX_DEPS)

@@ -42,10 +42,13 @@ DunmarrowAudioProcessor::DunmarrowAudioProcessor()
       parameterTree (*this, nullptr, parameterTreeType, createParameterLayout (this)),
       sampleRateAnnouncement ([this]
       {
-          if (auto* parameter = parameterTree.getParameter (parameterIDs[ParameterIndex::sampleRate]))
+          if (auto* parameter = parametersByIndex[ParameterIndex::sampleRate])
               parameter->setValueNotifyingHost (parameter->getValue());
       })
 {
+    for (int i = 0; i < ParameterIndex::count; ++i)
+        parametersByIndex[(size_t) i] = parameterTree.getParameter (parameterIDs[(size_t) i]);
+
     resendAllParameterValues();
 
     pluginSettings().load();
@@ -112,7 +115,7 @@ void DunmarrowAudioProcessor::prepareToPlay (double sampleRate, int)
                          : sampleRate == 96000.0 ? 1.0f
                                                  : 0.0f;
 
-    if (auto* parameter = parameterTree.getParameter (parameterIDs[ParameterIndex::sampleRate]))
+    if (auto* parameter = parametersByIndex[ParameterIndex::sampleRate])
     {
         parameter->setValueNotifyingHost (choice);
 
@@ -270,7 +273,21 @@ void DunmarrowAudioProcessor::parameterValueChanged (int parameterIndex, float n
 {
     engine.setNormalisedParameter (parameterIndex, static_cast<double> (newValue));
 
-    if (parameterIndex >= 0 && parameterIndex <= ParameterIndex::sampleRate)
+    if (parameterIndex < 0 || parameterIndex >= ParameterIndex::count)
+        return;
+
+    // Two threads can change one parameter at once, and the call for the
+    // later store can arrive here first. When the parameter no longer holds
+    // this value, the engine takes the one it holds, so the two never stay
+    // apart.
+    if (const auto* parameter = parametersByIndex[(size_t) parameterIndex])
+    {
+        const float held = parameter->getValue();
+        if (held != parameter->convertTo0to1 (parameter->convertFrom0to1 (newValue)))
+            engine.setNormalisedParameter (parameterIndex, static_cast<double> (held));
+    }
+
+    if (parameterIndex <= ParameterIndex::sampleRate)
         pendingReadouts.fetch_or (1u << parameterIndex);
 }
 
@@ -286,7 +303,7 @@ void DunmarrowAudioProcessor::resendAllParameterValues()
 
 float DunmarrowAudioProcessor::currentNormalisedValue (int parameterIndex) const
 {
-    if (const auto* parameter = parameterTree.getParameter (parameterIDs[static_cast<size_t> (parameterIndex)]))
+    if (const auto* parameter = parametersByIndex[static_cast<size_t> (parameterIndex)])
         return parameter->getValue();
 
     return 0.0f;

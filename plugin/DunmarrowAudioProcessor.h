@@ -7,8 +7,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "MessageThreadTask.h"
+#include "ParameterMapping.h"
 #include "SpectrumMatchEngine.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -75,6 +77,9 @@ public:
 
 private:
     float currentNormalisedValue (int parameterIndex) const;
+
+    // The twelve in index order, for look-ups that must not allocate.
+    std::array<juce::RangedAudioParameter*, ParameterIndex::count> parametersByIndex {};
 
     std::atomic<std::uint32_t> pendingReadouts { 0 };
     std::atomic<double> readoutSampleRate { 48000.0 };

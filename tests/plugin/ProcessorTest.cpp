@@ -299,6 +299,40 @@ TEST (ParameterListener, ResendMarksAllSixReadoutsAndRestoresTheEngine)
     EXPECT_EQ (p.getValueReadoutText (ParameterIndex::amount), "25%");
 }
 
+// Two threads change one parameter at once: writer A stores a, writer B stores
+// b and its call reaches the engine, then A's call arrives late with a. The
+// engine must end up with what the parameter holds.
+TEST (ParameterListener, ALateCallForAnOlderValueLeavesTheEngineWithTheHeldValue)
+{
+    const struct
+    {
+        int index;
+        float earlier, later;
+    } cases[] = { { ParameterIndex::irLength, 0.1f, 0.9f },
+                  { ParameterIndex::audition, 1.0f, 0.0f },
+                  { ParameterIndex::gainTarget, 0.25f, 0.75f },
+                  { ParameterIndex::live, 0.0f, 1.0f } };
+
+    DunmarrowAudioProcessor p;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        auto& parameter = parameterOf (p, c.index);
+        parameter.setValue (c.earlier);               // A stores
+        parameter.setValue (c.later);                 // B stores
+        p.parameterValueChanged (c.index, c.later);   // B's call
+        p.parameterValueChanged (c.index, c.earlier); // A's call, late
+
+        EXPECT_FLOAT_EQ (p.engine.getNormalisedParameter (c.index), c.later);
+    }
+
+    EXPECT_EQ (p.engine.getIrLength(), 8192);
+    EXPECT_FALSE (p.engine.isAuditionOn());
+    EXPECT_NEAR (p.engine.getGain (SpectrumSide::target), std::pow (10.0f, 1.5f), 1e-3f); // +30 dB
+    EXPECT_TRUE (p.engine.isLiveSpectrumOn());
+}
+
 // Hosts automate on the audio thread: the listener may neither allocate nor
 // free there, and neither may processBlock.
 TEST (ParameterListener, AllocatesNothingOnAnAudioThread)
