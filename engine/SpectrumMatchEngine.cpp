@@ -155,7 +155,14 @@ MatchCurveSettings SpectrumMatchEngine::currentCurveSettings() const noexcept
 }
 
 int SpectrumMatchEngine::getSampleRate() const noexcept { return sampleRate.load(); }
-void SpectrumMatchEngine::setSampleRate (int hz) noexcept { sampleRate.store (hz); }
+void SpectrumMatchEngine::takeHostSampleRate (int hz)
+{
+    sampleRate.store (hz);
+    applyAllParameters();
+    resetAnalysisPosition();
+    requestRebuild();
+}
+
 void SpectrumMatchEngine::resetAnalysisPosition() noexcept { ringResets.post(); }
 void SpectrumMatchEngine::requestRebuild() noexcept { rebuilds.post(); }
 

@@ -83,7 +83,10 @@ public:
     // Processor (constructor, prepareToPlay, state) threads.
     void applyAllParameters();
     int getSampleRate() const noexcept;
-    void setSampleRate (int hz) noexcept;
+    // Takes the host's rate (Hz): every parameter's setting is derived again,
+    // the analysis ring restarts and the curve, the responses and the
+    // convolvers are rebuilt for it.
+    void takeHostSampleRate (int hz);
     void resetAnalysisPosition() noexcept; // the ring restarts at position 0
     void requestRebuild() noexcept;        // the worker rebuilds curve, responses, convolvers
 

@@ -53,10 +53,7 @@ DunmarrowAudioProcessor::DunmarrowAudioProcessor()
 
     pluginSettings().load();
 
-    engine.setSampleRate (defaultEngineSampleRate);
-    engine.applyAllParameters();
-    engine.resetAnalysisPosition();
-    engine.requestRebuild();
+    engine.takeHostSampleRate (defaultEngineSampleRate);
 }
 
 DunmarrowAudioProcessor::~DunmarrowAudioProcessor() = default;
@@ -101,10 +98,7 @@ void DunmarrowAudioProcessor::prepareToPlay (double sampleRate, int)
     if (static_cast<double> (engine.getSampleRate()) == sampleRate)
         return;
 
-    engine.setSampleRate (static_cast<int> (sampleRate));
-    engine.applyAllParameters();
-    engine.resetAnalysisPosition();
-    engine.requestRebuild();
+    engine.takeHostSampleRate (static_cast<int> (sampleRate));
 
     readoutSampleRate.store (sampleRate);
     pendingReadouts.fetch_or (sampleRateReadoutBit);

@@ -10,12 +10,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace
 {
 constexpr int sampleRate = 48000;
+
+// CPU time of the calling thread: the engine runs here alone (manual worker).
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1e-9;
+}
 
 std::unique_ptr<SpectrumMatchEngine> makeMatchedEngine()
 {
@@ -42,16 +51,17 @@ std::unique_ptr<SpectrumMatchEngine> makeMatchedEngine()
 void BM_FullRebuild (benchmark::State& state)
 {
     auto engine = makeMatchedEngine();
+    const double start = threadCpuSeconds();
     for (auto _ : state)
     {
         engine->requestRebuild();
         engine->runWorkerPass();
     }
+    const double used = threadCpuSeconds() - start;
     if (engine->getLiveImpulseResponse().size() != 8192)
         state.SkipWithError ("no live impulse response");
-    // Rebuild time as a fraction of the 2048-sample hop.
-    state.counters["hop_fraction"] = benchmark::Counter (
-        (double) state.iterations() * (2048.0 / sampleRate), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Rebuild time in percent of the 2048-sample hop.
+    state.counters["hop_percent"] = 100.0 * used / ((double) state.iterations() * (2048.0 / sampleRate));
 }
 BENCHMARK (BM_FullRebuild)->Unit (benchmark::kMillisecond);
 
@@ -69,6 +79,7 @@ void BM_AuditionOneSecondStereo (benchmark::State& state)
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     const int blocks = sampleRate / blockSize;
+    const double start = threadCpuSeconds();
     for (auto _ : state)
     {
         for (int b = 0; b < blocks; ++b)
@@ -79,10 +90,10 @@ void BM_AuditionOneSecondStereo (benchmark::State& state)
         }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    // Seconds of CPU per second of audio.
-    state.counters["realtime_fraction"] =
-        benchmark::Counter ((double) state.iterations() * blocks * blockSize / sampleRate,
-                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double used = threadCpuSeconds() - start;
+    // CPU time in percent of the audio's duration: the share of one core.
+    state.counters["realtime_percent"] =
+        100.0 * used / ((double) state.iterations() * blocks * blockSize / sampleRate);
 }
 BENCHMARK (BM_AuditionOneSecondStereo)->Arg (32)->Arg (64)->Arg (512)->Arg (1024)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -233,10 +233,7 @@ void runHostThread (SpectrumMatchEngine& engine, const std::atomic<bool>& stop, 
         {
             // What prepareToPlay does at a new host rate.
             const int rates[] = { 44100, 48000, 96000 };
-            engine.setSampleRate (rates[std::uniform_int_distribution<int> (0, 2) (random)]);
-            engine.applyAllParameters();
-            engine.resetAnalysisPosition();
-            engine.requestRebuild();
+            engine.takeHostSampleRate (rates[std::uniform_int_distribution<int> (0, 2) (random)]);
         }
         else if (choice < 85)
         {

@@ -279,8 +279,7 @@ std::vector<float> expectedImpulseResponse (const std::vector<float>& target, in
     for (int i = 0; i < 12; ++i)
         engine.setNormalisedParameter (i, (double) parameters[i]->getValue());
 
-    engine.setSampleRate (48000);
-    engine.applyAllParameters();
+    engine.takeHostSampleRate (48000);
     engine.restoreSpectrumSum (SpectrumSide::target, target.data(), targetCount);
     engine.restoreSpectrumSum (SpectrumSide::source, source.data(), sourceCount);
     engine.requestRebuild();
