@@ -1,0 +1,192 @@
+#include "SpectrumFileFormat.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+bool isBlank (juce::juce_wchar c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit (char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+// The line's leading integer as the C library's atoi reads it, but held to
+// the int range instead of overflowing.
+int leadingInteger (const juce::String& line)
+{
+    auto p = line.getCharPointer();
+
+    while (isBlank (*p))
+        ++p;
+
+    bool negative = false;
+
+    if (*p == '+' || *p == '-')
+        negative = p.getAndAdvance() == '-';
+
+    constexpr juce::int64 limit = juce::int64 (std::numeric_limits<int>::max()) + 1;
+    juce::int64 magnitude = 0;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+        magnitude = std::min (limit, magnitude * 10 + (*p - '0'));
+
+    if (negative)
+        return static_cast<int> (-magnitude);
+
+    return static_cast<int> (std::min (magnitude, limit - 1));
+}
+
+// For a decimal number too large or too small for a double: true when it is
+// too large. The decimal exponent of its first significant digit tells.
+bool exceedsRange (const char* begin, const char* end)
+{
+    const char* p = begin;
+    bool significant = false;
+    juce::int64 integerDigits = 0, fractionZeros = 0;
+
+    for (; p < end && isDigit (*p); ++p)
+        if (significant || *p != '0')
+        {
+            significant = true;
+            ++integerDigits;
+        }
+
+    if (p < end && *p == '.')
+        for (++p; p < end && isDigit (*p); ++p)
+            if (! significant)
+            {
+                if (*p == '0')
+                    ++fractionZeros;
+                else
+                    significant = true;
+            }
+
+    juce::int64 exponent = 0;
+
+    if (p < end && (*p == 'e' || *p == 'E'))
+    {
+        ++p;
+        const bool negative = p < end && *p == '-';
+
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+
+        for (; p < end && isDigit (*p); ++p)
+            exponent = std::min<juce::int64> (exponent * 10 + (*p - '0'), 1000000000);
+
+        if (negative)
+            exponent = -exponent;
+    }
+
+    const auto leadingExponent = integerDigits > 0 ? exponent + integerDigits - 1 : exponent - fractionZeros - 1;
+    return leadingExponent >= 0;
+}
+
+// The decimal number at the start of the line: leading blanks, an optional
+// sign, digits with an optional point and exponent (or the words for
+// infinity and not-a-number, as the framework reads them). 0 when the line
+// does not begin with one; nothing when it is too large for a double.
+std::optional<double> leadingNumber (const juce::String& line)
+{
+    const char* p = line.toRawUTF8();
+    const char* const end = p + line.getNumBytesAsUTF8();
+
+    while (p < end && isBlank ((juce::juce_wchar) (unsigned char) *p))
+        ++p;
+
+    bool negative = false;
+
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+
+    // from_chars would take a second sign as the number's own.
+    if (p == end || *p == '+' || *p == '-')
+        return 0.0;
+
+    double value = 0.0;
+    const auto result = std::from_chars (p, end, value, std::chars_format::general);
+
+    if (result.ec == std::errc::invalid_argument)
+        return 0.0;
+
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        if (exceedsRange (p, result.ptr))
+            return std::nullopt;
+
+        value = 0.0;
+    }
+
+    return negative ? -value : value;
+}
+
+// A value the engine can take as a magnitude.
+std::optional<float> magnitudeFrom (std::optional<double> number)
+{
+    if (! number || ! std::isfinite (*number) || *number < 0.0
+        || *number > static_cast<double> (std::numeric_limits<float>::max()))
+        return std::nullopt;
+
+    return static_cast<float> (*number);
+}
+} // namespace
+
+std::optional<std::string> formatSpectrumFile (const SpectrumFileData& content)
+{
+    if (content.values.size() != (size_t) spectrumfile::valueCount)
+        return std::nullopt;
+
+    std::string text = std::to_string (content.sampleRate);
+    text.reserve (text.size() + (size_t) spectrumfile::valueCount * 16);
+
+    for (const float value : content.values)
+    {
+        if (! std::isfinite (value) || value < 0.0f)
+            return std::nullopt;
+
+        text += "\r\n";
+        text += juce::String (value, 8, false).toStdString();
+    }
+
+    return text;
+}
+
+std::optional<SpectrumFileData> parseSpectrumFile (const void* data, size_t numBytes)
+{
+    if (numBytes > spectrumfile::maximumBytes || (data == nullptr && numBytes > 0))
+        return std::nullopt;
+
+    // The framework's reading of a text file: a byte-order mark chooses the
+    // encoding, lines end at LF, CR LF or a lone CR, and a line end after the
+    // last line adds an empty line.
+    juce::StringArray lines;
+    lines.addLines (juce::String::createStringFromData (data, static_cast<int> (numBytes)));
+
+    if (lines.size() != spectrumfile::valueCount + 1)
+        return std::nullopt;
+
+    SpectrumFileData content;
+    content.sampleRate = leadingInteger (lines[0]);
+    content.values.reserve ((size_t) spectrumfile::valueCount);
+
+    for (int i = 1; i < lines.size(); ++i)
+    {
+        const auto value = magnitudeFrom (leadingNumber (lines[i]));
+
+        if (! value)
+            return std::nullopt;
+
+        content.values.push_back (*value);
+    }
+
+    return content;
+}
