@@ -8,8 +8,6 @@ namespace
 {
 constexpr int spectrumSize = 16384;
 constexpr int dataBins = 8192;
-constexpr int maxTapsBeyondCentre = 99;
-constexpr double pi = 3.141592653589793;
 
 // Place of f between a and b on the plot's logarithmic axis (30 Hz .. 22 kHz).
 // Kept in this form rather than log2 (f / a) so that the float rounding matches
@@ -29,42 +27,6 @@ float weightLevel (float v, float weight)
     return std::pow (10.0f, weight * (20.0f * std::log10 (v)) * 0.05f);
 }
 } // namespace
-
-void smoothSpectrum (const float* in, float* out, float smoothAmount)
-{
-    const float widthScale = 4.0f * smoothAmount;
-
-    for (int i = 0; i < dataBins; ++i)
-    {
-        const float halfWidth = std::log2 (static_cast<float> (i + 1)) * widthScale;
-        float value = in[i];
-
-        if (halfWidth > 1.0f)
-        {
-            float weighted = in[i];
-            float weightSum = 1.0f;
-
-            for (int j = 1; j <= maxTapsBeyondCentre; ++j)
-            {
-                // The rounded angle decides: at a whole-number width the last
-                // angle rounds above pi and its zero-weight tap is not taken.
-                const auto angle = static_cast<float> (static_cast<double> (j) * pi / static_cast<double> (halfWidth));
-                if (static_cast<double> (angle) > pi)
-                    break;
-
-                const float weight = (std::cos (angle) + 1.0f) * 0.5f;
-                weighted += weight * (in[std::max (i - j, 0)] + in[i + j]);
-                weightSum += 2.0f * weight;
-            }
-
-            value = weighted / weightSum;
-        }
-
-        out[i] = value;
-        if (i >= 1)
-            out[spectrumSize - i] = value;
-    }
-}
 
 bool computeMatchCurve (const float* targetSum, int targetCount, const float* sourceSum, int sourceCount,
                         const MatchCurveSettings& settings, float* curveOut)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SmoothSpectrum.h"
+
 // The matching curve: the ratio of the target average to the source average,
 // smoothed, faded to unity outside the "Lows"/"Highs" band and blended by
 // "Amount". Spectra are 16384 bins; bins 0..8191 carry data, 8192 is Nyquist
@@ -14,12 +16,6 @@ struct MatchCurveSettings
     float normalisedLows = 0.0f, normalisedHighs = 1.0f; // cached normalised values: the fades are off at exactly 0.0 / 1.0
     int sampleRate = 48000;
 };
-
-// Raised-cosine average over neighbouring bins, wider towards high frequencies
-// and with more smoothing. in and out: 16384 floats each, not overlapping.
-// Writes out bins 0..8191 and 8193..16383; leaves out[8192] as it was.
-// Reads in bins 0..8191 + 99 at most (into the mirrored half).
-void smoothSpectrum (const float* in, float* out, float smoothAmount);
 
 // Writes all 16384 bins of curveOut (all 0 when there is no target) and returns
 // whether a curve was built. A side with a count of 0 or less is empty.

@@ -1,9 +1,16 @@
 #include "MatchCurve.h"
+#include "ReferenceSmoothSpectrum.h"
 #include "SpectralTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 using namespace spectral_test;
@@ -149,3 +156,126 @@ TEST (SmoothSpectrum, WeightedAverageOfARamp)
     for (const int i : { 200, 1000, 5000, 8191 })
         EXPECT_NEAR (out[(size_t) i], static_cast<float> (i), 1e-3f * static_cast<float> (i)) << "bin " << i;
 }
+
+namespace
+{
+// Log-uniform values from 1e-6 to 1e4: neighbours that differ by orders of
+// magnitude, the hardest case for rounding.
+std::vector<float> spikySpectrum()
+{
+    auto values = pseudoRandom (size, -6.0f, 4.0f, 777u);
+    for (auto& v : values)
+        v = std::pow (10.0f, v);
+    return values;
+}
+
+// A falling spectrum with a mirrored upper half, as the engine's sums are.
+std::vector<float> mirroredFallingSpectrum()
+{
+    std::vector<float> values (size, 0.0f);
+    const auto noise = pseudoRandom (size, 0.5f, 1.5f, 4242u);
+    for (int i = 0; i <= 8192; ++i)
+        values[(size_t) i] = noise[(size_t) i] / std::sqrt (static_cast<float> (i + 1));
+    for (int i = 1; i < 8192; ++i)
+        values[(size_t) (size - i)] = values[(size_t) i];
+    return values;
+}
+
+// A zero source bin makes an infinite ratio and a zero over zero a NaN;
+// smoothing must carry both into exactly the bins the reference does.
+std::vector<float> spectrumWithNonFiniteBins()
+{
+    auto values = pseudoRandom (size, 0.1f, 2.0f, 99u);
+    values[40] = std::numeric_limits<float>::infinity();
+    values[3000] = std::numeric_limits<float>::quiet_NaN();
+    values[8200] = std::numeric_limits<float>::infinity(); // read only through the top bins' windows
+    return values;
+}
+
+// Units in the last place between two finite floats of the same sign.
+long long ulpDistance (float a, float b)
+{
+    if (a == b)
+        return 0;
+    if ((a < 0.0f) != (b < 0.0f))
+        return std::numeric_limits<long long>::max();
+    const auto bits = [] (float x) { int32_t i; std::memcpy (&i, &x, sizeof i); return (long long) (i & 0x7fffffff); };
+    return std::llabs (bits (a) - bits (b));
+}
+
+// The largest magnitude that bin i's window can reach (99 taps each side).
+double windowPeak (const std::vector<float>& in, int i)
+{
+    const int bin = i <= 8192 ? i : size - i;
+    double peak = 0.0;
+    for (int k = std::max (bin - 99, 0); k <= bin + 99; ++k)
+        peak = std::max (peak, std::abs ((double) in[(size_t) k]));
+    return peak;
+}
+
+struct ReferenceCase
+{
+    std::string name;
+    std::function<std::vector<float>()> spectrum;
+};
+} // namespace
+
+// The fast smoother against the original one-cosine-per-tap loop, over the
+// range of "Smooth" (0 copies; 1 is the widest setting; 2.5 reaches the cap of
+// 99 taps) and spectra of different character. Each bin sums its taps in the
+// same order as the reference, so only a weight that rounds differently in its
+// last bit can move a result: a few units in the last place (where signed
+// values cancel, a few units of the largest term).
+class SmoothingAgainstReference : public testing::TestWithParam<ReferenceCase>
+{
+};
+
+TEST_P (SmoothingAgainstReference, WithinFloatRounding)
+{
+    const auto in = GetParam().spectrum();
+    const float smoothValues[] = { 0.0f, 0.01f, 0.1f, 0.125f, 0.25f, 0.3f, 0.5f, 0.7371f, 0.9f, 1.0f, 2.5f };
+
+    for (const float smooth : smoothValues)
+    {
+        std::vector<float> expected (size, -5.0f), actual (size, -7.0f);
+        referenceSmoothSpectrum (in.data(), expected.data(), smooth);
+        smoothSpectrum (in.data(), actual.data(), smooth);
+
+        for (int i = 0; i < size; ++i)
+        {
+            const float e = expected[(size_t) i], a = actual[(size_t) i];
+            if (i == 8192)
+            {
+                EXPECT_EQ (a, -7.0f) << "Nyquist bin written";
+                continue;
+            }
+            if (std::isnan (e) || std::isinf (e))
+            {
+                ASSERT_EQ (std::isnan (a), std::isnan (e)) << "bin " << i << " smooth " << smooth;
+                if (std::isinf (e))
+                {
+                    ASSERT_EQ (a, e) << "bin " << i << " smooth " << smooth;
+                }
+                continue;
+            }
+            // Where signed taps cancel, a last-bit change of a weight moves
+            // the result by float rounding of the terms, not of the sum.
+            const auto distance = ulpDistance (a, e);
+            const double allowed = 4.0 * std::numeric_limits<float>::epsilon() * windowPeak (in, i);
+            if (distance > 4)
+            {
+                ASSERT_LE (std::abs ((double) a - (double) e), allowed)
+                    << "bin " << i << " smooth " << smooth << ": " << a << " vs " << e;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Spectra, SmoothingAgainstReference,
+    testing::Values (ReferenceCase { "Uniform", [] { return pseudoRandom (size, 0.0f, 10.0f); } },
+                     ReferenceCase { "Spiky", spikySpectrum },
+                     ReferenceCase { "MirroredFalling", mirroredFallingSpectrum },
+                     ReferenceCase { "SignedValues", [] { return pseudoRandom (size, -1.0f, 1.0f, 31u); } },
+                     ReferenceCase { "NonFiniteBins", spectrumWithNonFiniteBins }),
+    [] (const testing::TestParamInfo<ReferenceCase>& testCase) { return testCase.param.name; });
