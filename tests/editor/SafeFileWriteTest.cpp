@@ -1,7 +1,7 @@
 // Replacing a file's content: it is either fully replaced or left as it was,
 // and no temporary file stays behind.
 
-#include "EditorTestSupport.h"
+#include "FileTestSupport.h"
 #include "SafeFileWrite.h"
 
 #include <gtest/gtest.h>

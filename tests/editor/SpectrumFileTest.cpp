@@ -1,7 +1,7 @@
 // The ".spectrum" format (formatter and parser), the files on disk, and the
 // values that "Save Spectrum" takes from a side.
 
-#include "EditorTestSupport.h"
+#include "FileTestSupport.h"
 #include "ParameterMapping.h"
 #include "SpectrumFiles.h"
 #include "SpectrumToSave.h"

@@ -2,7 +2,7 @@
 // of the four lengths, Python's wave module as an independent reader, and
 // failed writes; and the export response paired with its rate.
 
-#include "EditorTestSupport.h"
+#include "FileTestSupport.h"
 #include "ExportResponse.h"
 #include "ParameterMapping.h"
 #include "WavFile24.h"

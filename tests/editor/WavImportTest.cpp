@@ -3,7 +3,7 @@
 // nothing, report failure, keep no file open and neither crash, hang nor
 // allocate without bound.
 
-#include "EditorTestSupport.h"
+#include "FileTestSupport.h"
 #include "ParameterMapping.h"
 #include "SpectrumMatchEngine.h"
 #include "WavImport.h"

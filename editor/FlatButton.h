@@ -1,0 +1,30 @@
+#pragma once
+
+// A push button drawn flat: a rounded fill and its text in upper case
+// ("X", "< SWAP >", "EXPORT"). Right-button releases do not click it.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class FlatButton : public juce::Button
+{
+public:
+    FlatButton();
+    ~FlatButton() override;
+
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    bool isHovered() const noexcept { return hovered; }
+
+    int cornerSize = 19;
+    int fontHeight = 26;
+
+protected:
+    void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+private:
+    bool hovered = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatButton)
+};
