@@ -9,8 +9,8 @@
 // Every bin sums up to 99 taps on each side, each weighted by
 // (cos (j pi / w) + 1) / 2 with the angle rounded to float. One cosine call
 // per tap made the smoother the costliest part of a plot repaint, so the
-// cosines come from a rotation in double precision instead, corrected to the
-// float-rounded angle that the weights are defined on, and eight neighbouring
+// cosines come from a recurrence in double precision instead, corrected to
+// the float-rounded angle that the weights are defined on, and eight neighbouring
 // bins run side by side so that the compiler can vectorise them. Each bin still
 // adds its own taps in the same order, in single precision; a weight differs
 // from the library cosine's at most in its last bit.
@@ -24,6 +24,18 @@ constexpr int lanes = 8;
 constexpr double pi = 3.141592653589793;
 
 static_assert (dataBins % lanes == 0, "bins come in whole blocks");
+
+// With GCC or Clang on x86 the smoother is compiled twice, for AVX2 and for
+// the baseline, and the processor's best is taken at run time. Both run the
+// same single- and double-precision operations lane by lane (no fused
+// multiply-adds), so their results are identical.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+ #define CORVALUME_SMOOTHER_DISPATCH 1
+ #define CORVALUME_SMOOTHER_INLINE __attribute__ ((always_inline)) inline
+#else
+ #define CORVALUME_SMOOTHER_DISPATCH 0
+ #define CORVALUME_SMOOTHER_INLINE inline
+#endif
 
 // log2 (i + 1) of every data bin, in single precision as the widths take it.
 const float* binLogs()
@@ -62,7 +74,7 @@ int tapCount (float halfWidth)
 
 // cos and sin of an angle from 0 to pi: Taylor series at a quarter of the
 // angle (truncation below 1e-17), then the angle doubled twice.
-void cosSin (double angle, double& c, double& s)
+CORVALUME_SMOOTHER_INLINE void cosSin (double angle, double& c, double& s)
 {
     // 1 / ((2k) (2k + 1)) for the sine's terms, 1 / ((2k - 1) (2k)) for the cosine's.
     static constexpr double sineFactors[] = { 1.0 / 272.0, 1.0 / 210.0, 1.0 / 156.0, 1.0 / 110.0,
@@ -89,7 +101,7 @@ void cosSin (double angle, double& c, double& s)
 // x, or +0 when keep is false. Lanes past their own last tap add a zero this
 // way rather than through a zero weight, which would turn an infinite bin
 // beyond the window into a NaN; and unlike a branch it vectorises.
-inline float keepIf (float x, bool keep) noexcept
+CORVALUME_SMOOTHER_INLINE float keepIf (float x, bool keep) noexcept
 {
     std::uint32_t bits;
     std::memcpy (&bits, &x, sizeof bits);
@@ -101,7 +113,7 @@ inline float keepIf (float x, bool keep) noexcept
 
 // Bins first .. first + lanes - 1. Near bin 0 the left taps repeat bin 0.
 template <bool nearBinZero>
-void smoothBlock (const float* in, float* out, int first, const float* logs, float widthScale)
+CORVALUME_SMOOTHER_INLINE void smoothBlock (const float* in, float* out, int first, const float* logs, float widthScale)
 {
     std::array<int, lanes> taps {};
     std::array<double, lanes> step {}, twiceStepCos {}, tapCos {}, previousCos {}, tapSin {}, previousSin {};
@@ -170,9 +182,8 @@ void smoothBlock (const float* in, float* out, int first, const float* logs, flo
             out[spectrumSize - i] = value;
     }
 }
-} // namespace
 
-void smoothSpectrum (const float* in, float* out, float smoothAmount)
+CORVALUME_SMOOTHER_INLINE void smoothAllBins (const float* in, float* out, float smoothAmount)
 {
     const float widthScale = 4.0f * smoothAmount;
     const float* logs = binLogs();
@@ -184,4 +195,24 @@ void smoothSpectrum (const float* in, float* out, float smoothAmount)
         else
             smoothBlock<false> (in, out, first, logs, widthScale);
     }
+}
+
+#if CORVALUME_SMOOTHER_DISPATCH
+__attribute__ ((target ("avx2"))) void smoothAllBinsWithAvx2 (const float* in, float* out, float smoothAmount)
+{
+    smoothAllBins (in, out, smoothAmount);
+}
+#endif
+} // namespace
+
+void smoothSpectrum (const float* in, float* out, float smoothAmount)
+{
+#if CORVALUME_SMOOTHER_DISPATCH
+    if (__builtin_cpu_supports ("avx2"))
+    {
+        smoothAllBinsWithAvx2 (in, out, smoothAmount);
+        return;
+    }
+#endif
+    smoothAllBins (in, out, smoothAmount);
 }
