@@ -56,7 +56,7 @@ std::unique_ptr<SpectrumMatchEngine> makePreparedEngine()
     const double settings[] = { 0.1, 0.0, 1.0, 1.0, 1.0, 0.35, 0.0, 1.0, 0.5, 0.5, 0.0, 0.0 };
     for (int i = 0; i < ParameterIndex::count; ++i)
         engine->setNormalisedParameter (i, settings[i]);
-    engine->setSampleRate (sampleRate);
+    engine->takeHostSampleRate (sampleRate);
 
     engine->setTargetSpectrum (spectrumOf (targetDb));
     engine->setSourceSpectrum (spectrumOf (sourceDb));

@@ -362,7 +362,7 @@ TEST (SpectrumToSave, AnEmptySideHasNothingToSave)
 TEST (SpectrumToSave, TakesTheGainedAverageOfBins0To8191WithTheRate)
 {
     auto engine = makeEngine();
-    engine->setSampleRate (44100);
+    engine->takeHostSampleRate (44100);
 
     // +6 dB on the source; its sum holds distinct values in both halves.
     const double plusSixDb = (6.0 + 60.0) / 120.0;
