@@ -177,7 +177,7 @@ void FrequencyPlot::readCurves (bool live)
         float* scaled = unsmoothedData (side);
         const int count = engine->copySpectrumSum (which, raw);
         std::fill (scaled, scaled + spectrumSize, 0.0f);
-        addScaled (scaled, raw, engine->getGain (which) / (float) count, spectrumSize);
+        spectral::addScaled (scaled, raw, engine->getGain (which) / (float) count, spectrumSize);
     }
 
     engine->smoothSpectrum (unsmoothedData (targetCurve), curveData (targetCurve));

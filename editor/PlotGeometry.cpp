@@ -33,7 +33,7 @@ float magnitudeToLevel (float magnitude)
 
 float binFrequency (int bin, int sampleRate)
 {
-    return (float) bin / 16384.0f * (float) sampleRate;
+    return (float) bin / (float) spectrumSize * (float) sampleRate;
 }
 
 bool isDrawnFrequency (float hz) noexcept

@@ -5,12 +5,14 @@
 // W - 1), a level axis with 0 dB at a sixth of the height and 20 dB per sixth,
 // and the search for the bin under the pointer. Single precision, as drawn.
 
+#include "SpectrumSize.h"
+
 #include <juce_core/juce_core.h>
 
 namespace PlotGeometry
 {
-constexpr int spectrumSize = 16384;
-constexpr int dataBins = 8192;
+constexpr int spectrumSize = spectral::fftSize;
+constexpr int dataBins = spectral::halfSize;
 constexpr float lowestDrawnHz = 15.0f;
 constexpr float highestDrawnHz = 22000.0f;
 // Stands in for a non-finite level in a column's average: the column's point

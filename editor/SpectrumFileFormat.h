@@ -3,6 +3,8 @@
 // The ".spectrum" text format: the sample rate on the first line, then one
 // magnitude a line for bins 0 to 8191, lines separated by CR LF.
 
+#include "SpectrumSize.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,7 +18,7 @@ struct SpectrumFileData
 
 namespace spectrumfile
 {
-constexpr int valueCount = 8192;
+constexpr int valueCount = spectral::halfSize;
 // Every file the formatter can write is far below this (at most about 50
 // bytes a line); anything larger is not one of ours and is not read.
 constexpr size_t maximumBytes = 1024 * 1024;

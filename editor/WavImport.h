@@ -3,6 +3,8 @@
 // Reading a WAV file for "Load .wav IR": the part of it that the engine's
 // WAV analysis uses, and the file's sample rate.
 
+#include "SpectrumSize.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <optional>
@@ -15,7 +17,7 @@ struct WavAnalysisInput
 
 namespace wavimport
 {
-constexpr int maximumSamples = 16384; // the analysis uses no more
+constexpr int maximumSamples = spectral::fftSize; // the analysis uses no more
 constexpr double lowestSampleRate = 1000.0;
 constexpr double highestSampleRate = 768000.0;
 } // namespace wavimport

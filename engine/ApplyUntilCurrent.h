@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace engine
+{
 // Applies what a stored value means (the settings derived from it) so that
 // writers on several threads never leave derived settings that belong to an
 // older value. A writer reads or receives a value, applies it, then looks at
@@ -36,3 +38,4 @@ void applyUntilCurrent (const std::atomic<float>& stored, double value, Apply&& 
         value = static_cast<double> (now);
     }
 }
+} // namespace engine

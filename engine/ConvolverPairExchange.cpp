@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace engine
+{
 ConvolverPairExchange::~ConvolverPairExchange()
 {
     // The owner guarantees that no block is running any more.
@@ -41,3 +43,4 @@ void ConvolverPairExchange::reclaim()
     // The pairs let go are destroyed here, on this thread.
     retired.erase (std::remove_if (retired.begin(), retired.end(), letGo), retired.end());
 }
+} // namespace engine

@@ -10,6 +10,8 @@ namespace convolution
 class PartitionedConvolver;
 }
 
+namespace engine
+{
 // The two convolvers that play the live impulse response, channel 0 and
 // channel 1. A pair is built whole, then handed over; it is never changed by
 // its builder after that, so a block always sees both convolvers of one pair.
@@ -76,3 +78,4 @@ private:
     std::unique_ptr<ConvolverPair> owned;
     std::vector<RetiredPair> retired;
 };
+} // namespace engine

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "SpectrumSize.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
 
-// Hands 16384-sample analysis frames from the audio thread to the worker
+namespace engine
+{
+// Hands analysis frames (one transform long) from the audio thread to the worker
 // without locks: a triple buffer. The producer always has a buffer of its own
 // to fill, the consumer keeps the frame it took until it takes the next one,
 // and a frame published while an earlier one still waits replaces it. Each
@@ -14,7 +18,7 @@
 class FrameSlot
 {
 public:
-    static constexpr int frameSize = 16384;
+    static constexpr int frameSize = spectral::fftSize;
 
     FrameSlot() noexcept
     {
@@ -61,3 +65,4 @@ private:
     int consumerIndex = 1;                 // consumer only
     std::atomic<std::uint8_t> middle { 2 }; // index of the hand-over buffer, plus freshBit
 };
+} // namespace engine

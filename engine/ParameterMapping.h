@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // The twelve parameters, addressed by index everywhere.
 namespace ParameterIndex
 {
@@ -20,6 +22,14 @@ enum : int
     count = 12
 };
 }
+
+// Normalised defaults: no smoothing, both band limits off, full amount,
+// 8192 samples at 48000 Hz, unity output, stereo analysis, 0 dB gains,
+// audition and live spectrum off.
+inline constexpr std::array<float, ParameterIndex::count> parameterDefaults {
+    0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.35f,
+    0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f
+};
 
 // Meaning of a normalised value (0 to 1) for a parameter index: a fraction,
 // Hz, samples, a sample rate, dB or a 0/1 switch. Other indices return the

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace engine
+{
 // Requests that any thread posts and one thread at a time serves. Posting is
 // a single atomic increment, so it is real-time safe on any thread. The
 // server reads how many requests were posted, does the work and then marks
@@ -43,3 +45,4 @@ private:
     std::atomic<std::uint64_t> posted { 0 };
     std::atomic<std::uint64_t> served { 0 };
 };
+} // namespace engine

@@ -14,12 +14,12 @@ static_assert (std::atomic<float>::is_always_lock_free);
 static_assert (std::atomic<int>::is_always_lock_free);
 static_assert (std::atomic<bool>::is_always_lock_free);
 static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
-static_assert (std::atomic<ConvolverPair*>::is_always_lock_free);
+static_assert (std::atomic<engine::ConvolverPair*>::is_always_lock_free);
 
 SpectrumMatchEngine::SpectrumMatchEngine() : SpectrumMatchEngine (WorkerMode::thread) {}
 
 SpectrumMatchEngine::SpectrumMatchEngine (WorkerMode mode)
-    : analysisWindow (makeAnalysisWindow()), workerMode (mode)
+    : analysisWindow (engine::makeAnalysisWindow()), workerMode (mode)
 {
     for (auto& value : normalisedParameters)
         value.store (0.0f);
@@ -65,7 +65,7 @@ void SpectrumMatchEngine::applyParameter (int index, double value) noexcept
 {
     // Another thread may store a newer value between our read and our
     // derivation; the derived setting must end up as that value's.
-    applyUntilCurrent (normalisedParameters[(size_t) index], value,
+    engine::applyUntilCurrent (normalisedParameters[(size_t) index], value,
                        [this, index] (double latest) { deriveParameter (index, latest); });
 }
 
@@ -139,9 +139,9 @@ void SpectrumMatchEngine::deriveParameter (int index, double value) noexcept
     }
 }
 
-MatchCurveSettings SpectrumMatchEngine::currentCurveSettings() const noexcept
+spectral::MatchCurveSettings SpectrumMatchEngine::currentCurveSettings() const noexcept
 {
-    MatchCurveSettings settings;
+    spectral::MatchCurveSettings settings;
     settings.gainTarget = gainTarget.load();
     settings.gainSource = gainSource.load();
     settings.smoothAmount = smoothAmount.load();

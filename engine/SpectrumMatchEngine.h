@@ -22,6 +22,7 @@
 #include "ConvolverPairExchange.h"
 #include "FrameSlot.h"
 #include "RequestCounter.h"
+#include "SpectrumSize.h"
 
 #include <array>
 #include <atomic>
@@ -30,8 +31,11 @@
 #include <thread>
 #include <vector>
 
+namespace spectral
+{
 struct ImpulseResponseDesign;
 struct MatchCurveSettings;
+} // namespace spectral
 
 enum class SpectrumSide
 {
@@ -42,8 +46,8 @@ enum class SpectrumSide
 class SpectrumMatchEngine
 {
 public:
-    static constexpr int fftSize = 16384;       // bins of a spectrum, samples of a frame
-    static constexpr int halfSize = 8192;       // bins carried by spectrum files
+    static constexpr int fftSize = spectral::fftSize;   // bins of a spectrum, samples of a frame
+    static constexpr int halfSize = spectral::halfSize; // bins carried by spectrum files
     static constexpr int hopSize = 2048;        // samples between frames
     static constexpr int maxBlockSize = 20000;  // per-block buffers; longer blocks are split
     static constexpr int maxLiveSpectra = 16;
@@ -164,12 +168,12 @@ private:
     // Parameters
     void applyParameter (int index, double value) noexcept;
     void deriveParameter (int index, double value) noexcept;
-    MatchCurveSettings currentCurveSettings() const noexcept;
+    spectral::MatchCurveSettings currentCurveSettings() const noexcept;
 
     // Audio thread
-    static void clearConvolverHistory (ConvolverPair& pair) noexcept;
+    static void clearConvolverHistory (engine::ConvolverPair& pair) noexcept;
     void feedAnalysis (const juce::AudioBuffer<float>& buffer, int start, int n, bool mixChannels) noexcept;
-    void convolvePiece (juce::AudioBuffer<float>& buffer, int start, int n, ConvolverPair& pair) noexcept;
+    void convolvePiece (juce::AudioBuffer<float>& buffer, int start, int n, engine::ConvolverPair& pair) noexcept;
 
     // Worker
     void workerLoop();
@@ -181,17 +185,17 @@ private:
     // Shared helpers (non-audio threads)
     void applyPendingLiveClear() const; // caller holds liveSpectraMutex
     CurveSnapshot snapshotCurve() const;
-    static ImpulseResponseDesign designResponse (const CurveSnapshot& curve, int length, int rate, bool normalise,
+    static spectral::ImpulseResponseDesign designResponse (const CurveSnapshot& curve, int length, int rate, bool normalise,
                                                  juce::dsp::FFT& transform);
     void setSpectrum (SpectrumSide side, const std::vector<float>& values);
-    void publishExportResponse (const CurveSnapshot& curve, ImpulseResponseDesign& exported,
-                                const ImpulseResponseDesign* live); // caller holds stateMutex
+    void publishExportResponse (const CurveSnapshot& curve, spectral::ImpulseResponseDesign& exported,
+                                const spectral::ImpulseResponseDesign* live); // caller holds stateMutex
 
     //==========================================================================
     // The live-spectrum history and its pending clears.
     mutable std::mutex liveSpectraMutex;
     mutable std::vector<std::vector<float>> liveSpectra;
-    mutable RequestCounter liveClears; // served by whoever holds liveSpectraMutex
+    mutable engine::RequestCounter liveClears; // served by whoever holds liveSpectraMutex
 
     std::atomic<int> sampleRate { 48000 };
 
@@ -204,14 +208,14 @@ private:
     std::array<float, maxBlockSize> convolutionScratch {};
 
     // Served by the audio thread at the start of a block.
-    RequestCounter ringResets; // a frame carries the count served when it was recorded
-    RequestCounter convolverRestarts;
+    engine::RequestCounter ringResets; // a frame carries the count served when it was recorded
+    engine::RequestCounter convolverRestarts;
 
     // Audio thread to worker.
-    FrameSlot frameSlot;
+    engine::FrameSlot frameSlot;
     std::atomic<float> inputMeanSquare { 0.0f };
 
-    RequestCounter rebuilds; // served by the worker
+    engine::RequestCounter rebuilds; // served by the worker
 
     // Guarded by stateMutex (never taken by the audio thread).
     mutable std::mutex stateMutex;
@@ -233,11 +237,11 @@ private:
     std::atomic<float> publishedImpulsePeak { 0.0f }; // lock-free copy for the editor's timer
 
     // Worker to audio thread.
-    ConvolverPairExchange convolvers;
+    engine::ConvolverPairExchange convolvers;
 
     // Worker only.
-    juce::dsp::FFT inverseFft { 14 };
-    juce::dsp::FFT analysisFft { 14 };
+    juce::dsp::FFT inverseFft { spectral::fftOrder };
+    juce::dsp::FFT analysisFft { spectral::fftOrder };
     const std::array<float, fftSize> analysisWindow;
 
     // Parameters and the settings derived from them.

@@ -11,11 +11,11 @@
 #include <cstring>
 
 // Whole frames are copied into the slot's buffers.
-static_assert (FrameSlot::frameSize == SpectrumMatchEngine::fftSize);
+static_assert (engine::FrameSlot::frameSize == SpectrumMatchEngine::fftSize);
 
 void SpectrumMatchEngine::processAudio (juce::AudioBuffer<float>& buffer) noexcept
 {
-    ConvolverPair* pair = convolvers.beginBlock();
+    engine::ConvolverPair* pair = convolvers.beginBlock();
 
     if (ringResets.serve())
         ringWritePos = 0;
@@ -58,7 +58,7 @@ void SpectrumMatchEngine::processAudio (juce::AudioBuffer<float>& buffer) noexce
     convolvers.endBlock();
 }
 
-void SpectrumMatchEngine::clearConvolverHistory (ConvolverPair& pair) noexcept
+void SpectrumMatchEngine::clearConvolverHistory (engine::ConvolverPair& pair) noexcept
 {
     pair.leftConvolver->clearHistory();
     pair.rightConvolver->clearHistory();
@@ -75,7 +75,7 @@ void SpectrumMatchEngine::feedAnalysis (const juce::AudioBuffer<float>& buffer, 
         // The plain sum of the channels, not their mean.
         std::fill (mono, mono + n, 0.0f);
         for (int channel = 0; channel < channels; ++channel)
-            addScaled (mono, buffer.getReadPointer (channel, start), 1.0f, n);
+            spectral::addScaled (mono, buffer.getReadPointer (channel, start), 1.0f, n);
     }
     else
     {
@@ -110,7 +110,7 @@ void SpectrumMatchEngine::feedAnalysis (const juce::AudioBuffer<float>& buffer, 
 }
 
 void SpectrumMatchEngine::convolvePiece (juce::AudioBuffer<float>& buffer, int start, int n,
-                                         ConvolverPair& pair) noexcept
+                                         engine::ConvolverPair& pair) noexcept
 {
     float* scratch = convolutionScratch.data();
 

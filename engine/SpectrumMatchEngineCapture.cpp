@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr float magnitudeScale = 0.0001220703125f; // 1 / 8192
+constexpr float magnitudeScale = 1.0f / SpectrumMatchEngine::halfSize; // 2^-13, exact
 
 // Adds an accepted frame and moves the side's adaptive gate. Returns whether
 // the frame passed the gate.
@@ -18,7 +18,7 @@ bool accumulateGated (float levelDb, const std::vector<float>& spectrum, float* 
     if (! (levelDb > -90.0f && levelDb >= gateDb - 20.0f))
         return false;
 
-    addScaled (sum, spectrum.data(), 1.0f, static_cast<int> (spectrum.size()));
+    spectral::addScaled (sum, spectrum.data(), 1.0f, static_cast<int> (spectrum.size()));
 
     if (levelDb > gateDb)
         gateDb = gateDb * 0.8f + levelDb * 0.2f;
@@ -43,11 +43,11 @@ void SpectrumMatchEngine::analyseFrame (float* frame, std::uint64_t tag)
     for (int i = 0; i < fftSize; ++i)
         frame[i] *= analysisWindow[(size_t) i];
 
-    const auto samples = complexFromSamples (frame, fftSize);
-    std::vector<ComplexFloat> transformed ((size_t) fftSize);
+    const auto samples = spectral::complexFromSamples (frame, fftSize);
+    std::vector<spectral::ComplexFloat> transformed ((size_t) fftSize);
     analysisFft.perform (samples.data(), transformed.data(), false);
 
-    auto spectrum = magnitudes (transformed);
+    auto spectrum = spectral::magnitudes (transformed);
     bool finite = true;
     for (auto& value : spectrum)
     {

@@ -38,7 +38,7 @@ void SpectrumMatchEngine::computeMatchCurve()
         }
 
         const auto settings = currentCurveSettings();
-        const bool valid = ::computeMatchCurve (target.data(), targetFrames, source.data(), sourceFrames, settings,
+        const bool valid = spectral::computeMatchCurve (target.data(), targetFrames, source.data(), sourceFrames, settings,
                                                 curve.data());
 
         const std::lock_guard<std::mutex> lock (stateMutex);
@@ -55,7 +55,7 @@ void SpectrumMatchEngine::computeMatchCurve()
 
 void SpectrumMatchEngine::smoothSpectrum (const float* in, float* out) const
 {
-    ::smoothSpectrum (in, out, smoothAmount.load());
+    spectral::smoothSpectrum (in, out, smoothAmount.load());
 }
 
 bool SpectrumMatchEngine::copyMatchCurve (float* destination) const
@@ -78,19 +78,19 @@ SpectrumMatchEngine::CurveSnapshot SpectrumMatchEngine::snapshotCurve() const
     return snapshot;
 }
 
-ImpulseResponseDesign SpectrumMatchEngine::designResponse (const CurveSnapshot& curve, int length, int rate,
+spectral::ImpulseResponseDesign SpectrumMatchEngine::designResponse (const CurveSnapshot& curve, int length, int rate,
                                                            bool normalise, juce::dsp::FFT& transform)
 {
     if (! curve.valid)
         return {};
 
-    return designImpulseResponse (curve.values.data(), curve.sampleRate, length, rate, normalise, transform);
+    return spectral::designImpulseResponse (curve.values.data(), curve.sampleRate, length, rate, normalise, transform);
 }
 
 std::vector<float> SpectrumMatchEngine::buildImpulseResponse (int length, int rate)
 {
     // A transform of its own, so that it never disturbs the worker's design.
-    juce::dsp::FFT transform (14);
+    juce::dsp::FFT transform (spectral::fftOrder);
     auto response = designResponse (snapshotCurve(), length, rate, normaliseOutput.load(), transform);
 
     if (! response.samples.empty())
@@ -113,7 +113,7 @@ void SpectrumMatchEngine::rebuild()
     auto exported = designResponse (curve, irLength.load(), irSampleRate.load(), normalise, inverseFft);
 
     // Both convolvers are ready before the audio thread can see them.
-    auto pair = std::make_unique<ConvolverPair>();
+    auto pair = std::make_unique<engine::ConvolverPair>();
     pair->leftConvolver = std::make_shared<convolution::PartitionedConvolver>();
     pair->rightConvolver = std::make_shared<convolution::PartitionedConvolver>();
 
@@ -135,7 +135,7 @@ void SpectrumMatchEngine::rebuild()
 
 std::vector<float> SpectrumMatchEngine::buildExportImpulseResponse()
 {
-    juce::dsp::FFT transform (14);
+    juce::dsp::FFT transform (spectral::fftOrder);
     const auto curve = snapshotCurve();
     auto response = designResponse (curve, irLength.load(), irSampleRate.load(), normaliseOutput.load(), transform);
 
@@ -144,8 +144,8 @@ std::vector<float> SpectrumMatchEngine::buildExportImpulseResponse()
     return exportImpulseResponse;
 }
 
-void SpectrumMatchEngine::publishExportResponse (const CurveSnapshot& curve, ImpulseResponseDesign& exported,
-                                                 const ImpulseResponseDesign* live)
+void SpectrumMatchEngine::publishExportResponse (const CurveSnapshot& curve, spectral::ImpulseResponseDesign& exported,
+                                                 const spectral::ImpulseResponseDesign* live)
 {
     // The worker and the message thread both design export responses; one
     // built from an older curve never replaces one built from a newer curve.

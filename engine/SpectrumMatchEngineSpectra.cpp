@@ -102,7 +102,7 @@ void SpectrumMatchEngine::analyseWavToSpectrum (const juce::AudioBuffer<float>& 
                                                 bool sourceSide)
 {
     // An unusable buffer or rate gives no values and leaves the side as it is.
-    auto values = analyseWavSpectrum (buffer, fileSampleRate, sampleRate.load());
+    auto values = spectral::analyseWavSpectrum (buffer, fileSampleRate, sampleRate.load());
     if (values.size() != (size_t) halfSize)
         return;
 
@@ -118,5 +118,5 @@ void SpectrumMatchEngine::averageLiveSpectra (float* out) const
         history = liveSpectra;
     }
 
-    averageAndSmoothSpectra (history, smoothAmount.load(), out);
+    spectral::averageAndSmoothSpectra (history, smoothAmount.load(), out);
 }

@@ -6,6 +6,8 @@
 // framed by the framework's XML-to-bytes wrapper. Reading validates every
 // piece; whatever does not pass is left out, never half taken.
 
+#include "SpectrumSize.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -15,7 +17,7 @@
 
 namespace PluginState
 {
-inline constexpr int spectrumValues = 16384;
+inline constexpr int spectrumValues = spectral::fftSize;
 inline constexpr int spectrumBytes = spectrumValues * static_cast<int> (sizeof (float));
 inline constexpr const char* targetTag = "TargetFrequencyResponse";
 inline constexpr const char* sourceTag = "SourceFrequencyResponse";

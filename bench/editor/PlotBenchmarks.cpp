@@ -42,9 +42,10 @@ std::vector<float> spectrum (float slopeDbPerOctave, float rippleDb)
 std::unique_ptr<SpectrumMatchEngine> makeEngine (bool liveOn)
 {
     auto engine = std::make_unique<SpectrumMatchEngine> (SpectrumMatchEngine::WorkerMode::manual);
-    const double settings[] = { 1.0, 0.0, 1.0, 1.0, 1.0, 0.35, 0.0, 1.0, 0.5, 0.5, 0.0, liveOn ? 1.0 : 0.0 };
     for (int i = 0; i < ParameterIndex::count; ++i)
-        engine->setNormalisedParameter (i, settings[i]);
+        engine->setNormalisedParameter (i, parameterDefaults[(size_t) i]);
+    engine->setNormalisedParameter (ParameterIndex::smooth, 1.0);
+    engine->setNormalisedParameter (ParameterIndex::live, liveOn ? 1.0 : 0.0);
 
     engine->setTargetSpectrum (spectrum (-3.0f, 2.0f));
     engine->setSourceSpectrum (spectrum (-1.5f, 3.0f));

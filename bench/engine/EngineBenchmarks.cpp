@@ -31,9 +31,8 @@ std::unique_ptr<SpectrumMatchEngine> makeMatchedEngine()
     auto engine = std::make_unique<SpectrumMatchEngine> (SpectrumMatchEngine::WorkerMode::manual);
 
     // The processor's defaults: export 8192 samples at 48 kHz, 0 dB gains.
-    const double defaults[] = { 0.0, 0.0, 1.0, 1.0, 1.0, 0.35, 0.0, 1.0, 0.5, 0.5, 0.0, 0.0 };
     for (int i = 0; i < ParameterIndex::count; ++i)
-        engine->setNormalisedParameter (i, defaults[i]);
+        engine->setNormalisedParameter (i, parameterDefaults[(size_t) i]);
     engine->setNormalisedParameter (ParameterIndex::smooth, 0.5); // the curve's widest smoothing work
 
     std::vector<float> target (8192), source (8192);

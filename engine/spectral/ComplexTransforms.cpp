@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace spectral
+{
 namespace
 {
 // The transform order for a supported size, or -1.
@@ -83,3 +85,4 @@ std::vector<ComplexFloat> analyticSignal (std::vector<float> values)
 
     return ifftComplex (std::move (spectrum));
 }
+} // namespace spectral

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace spectral
+{
 // Complex-vector helpers of the minimum-phase construction and the WAV
 // analysis. They take their inputs by value, return new vectors and touch
 // nothing else, so they are safe on any thread. Single precision throughout.
@@ -31,3 +33,4 @@ std::vector<float> realParts (std::vector<ComplexFloat> values);
 // Analytic signal of a real sequence whose size fftComplex supports (else
 // empty): its imaginary part is the Hilbert transform of the sequence.
 std::vector<ComplexFloat> analyticSignal (std::vector<float> values);
+} // namespace spectral

@@ -2,14 +2,17 @@
 
 #include "ComplexTransforms.h"
 #include "SpectrumMath.h"
+#include "SpectrumSize.h"
 
 #include <algorithm>
 #include <cmath>
 
+namespace spectral
+{
 namespace
 {
-constexpr int spectrumSize = 16384;
-constexpr int nyquistBin = 8192;
+constexpr int spectrumSize = fftSize;
+constexpr int nyquistBin = halfSize;
 constexpr double pi = 3.141592653589793;
 
 // Log magnitude standing in for a zero magnitude at DC or Nyquist.
@@ -152,3 +155,4 @@ ImpulseResponseDesign designImpulseResponse (const float* curve, int curveRate, 
     result.samples = std::move (h);
     return result;
 }
+} // namespace spectral

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace spectral
+{
 // Turning a matching curve into a minimum-phase FIR impulse response.
 
 // Re-maps a 16384-bin magnitude spectrum laid out for sourceRate to the bin
@@ -24,9 +26,10 @@ struct ImpulseResponseDesign
 };
 
 // curve: 16384 floats on the bin grid of curveRate. length: 1..16384 samples at
-// rate. inverseFft must be of order 14 and not used by another thread during
+// rate. inverseFft must be of order fftOrder and not used by another thread during
 // the call. No response (empty samples) when a curve value the design uses is
 // not finite, when the minimum-phase sequence starts with NaN, or when
 // normalising would leave a non-finite sample.
 ImpulseResponseDesign designImpulseResponse (const float* curve, int curveRate, int length, int rate,
                                              bool normaliseOutput, juce::dsp::FFT& inverseFft);
+} // namespace spectral

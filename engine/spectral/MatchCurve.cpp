@@ -1,13 +1,17 @@
 #include "MatchCurve.h"
 
+#include "SpectrumSize.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+namespace spectral
+{
 namespace
 {
-constexpr int spectrumSize = 16384;
-constexpr int dataBins = 8192;
+constexpr int spectrumSize = fftSize;
+constexpr int dataBins = halfSize;
 
 // Place of f between a and b on the plot's logarithmic axis (30 Hz .. 22 kHz).
 // Kept in this form rather than log2 (f / a) so that the float rounding matches
@@ -89,3 +93,4 @@ bool computeMatchCurve (const float* targetSum, int targetCount, const float* so
     curveOut[dataBins] = curveOut[dataBins - 1];
     return true;
 }
+} // namespace spectral

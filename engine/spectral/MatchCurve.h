@@ -2,6 +2,8 @@
 
 #include "SmoothSpectrum.h"
 
+namespace spectral
+{
 // The matching curve: the ratio of the target average to the source average,
 // smoothed, faded to unity outside the "Lows"/"Highs" band and blended by
 // "Amount". Spectra are 16384 bins; bins 0..8191 carry data, 8192 is Nyquist
@@ -21,3 +23,4 @@ struct MatchCurveSettings
 // whether a curve was built. A side with a count of 0 or less is empty.
 bool computeMatchCurve (const float* targetSum, int targetCount, const float* sourceSum, int sourceCount,
                         const MatchCurveSettings& settings, float* curveOut);
+} // namespace spectral

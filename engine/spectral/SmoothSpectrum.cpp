@@ -1,11 +1,15 @@
 #include "SmoothSpectrum.h"
 
+#include "SpectrumSize.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+namespace spectral
+{
 // Every bin sums up to 99 taps on each side, each weighted by
 // (cos (j pi / w) + 1) / 2 with the angle rounded to float. One cosine call
 // per tap made the smoother the costliest part of a plot repaint, so the
@@ -17,8 +21,8 @@
 
 namespace
 {
-constexpr int spectrumSize = 16384;
-constexpr int dataBins = 8192;
+constexpr int spectrumSize = fftSize;
+constexpr int dataBins = halfSize;
 constexpr int maxTapsBeyondCentre = 99;
 constexpr int lanes = 8;
 constexpr double pi = 3.141592653589793;
@@ -216,3 +220,4 @@ void smoothSpectrum (const float* in, float* out, float smoothAmount)
 #endif
     smoothAllBins (in, out, smoothAmount);
 }
+} // namespace spectral

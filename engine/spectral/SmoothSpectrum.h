@@ -1,5 +1,7 @@
 #pragma once
 
+namespace spectral
+{
 // The engine's spectral smoother. Spectra are 16384 bins; bins 0..8191 carry
 // data, 8192 is Nyquist and bin 16384 - i mirrors bin i.
 
@@ -10,3 +12,4 @@
 // not overlapping. Writes out bins 0..8191 and 8193..16383; leaves out[8192]
 // as it was. Reads in bins 0..8191 + 99 at most (into the mirrored half).
 void smoothSpectrum (const float* in, float* out, float smoothAmount);
+} // namespace spectral

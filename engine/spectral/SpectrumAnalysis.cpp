@@ -1,5 +1,6 @@
 #include "SpectrumAnalysis.h"
 
+#include "SpectrumSize.h"
 #include "ComplexTransforms.h"
 #include "ImpulseResponseDesign.h"
 #include "MatchCurve.h"
@@ -8,10 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
+namespace spectral
+{
 namespace
 {
-constexpr int spectrumSize = 16384;
-constexpr int dataBins = 8192;
+constexpr int spectrumSize = fftSize;
+constexpr int dataBins = halfSize;
 
 // Outside this range the file rate is no real audio rate, and a zero or
 // negative truncated rate would make the re-mapping read outside the spectrum.
@@ -51,3 +54,4 @@ void averageAndSmoothSpectra (const std::vector<std::vector<float>>& spectra, fl
 
     smoothSpectrum (average.data(), out, smoothAmount);
 }
+} // namespace spectral

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace spectral
+{
 // Spectra the editor asks the engine for: the magnitude spectrum of a WAV file
 // and the smoothed average of the live-spectrum history.
 
@@ -18,3 +20,4 @@ std::vector<float> analyseWavSpectrum (const juce::AudioBuffer<float>& buffer, d
 // divided by the count (NaN when there are none), smoothed into out (16384
 // floats) with smoothSpectrum; out[8192] is left as it was.
 void averageAndSmoothSpectra (const std::vector<std::vector<float>>& spectra, float smoothAmount, float* out);
+} // namespace spectral

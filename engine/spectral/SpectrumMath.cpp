@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace spectral
+{
 std::vector<ComplexFloat> complexFromSamples (const float* samples, int count)
 {
     std::vector<ComplexFloat> result;
@@ -31,3 +33,4 @@ void addScaled (float* destination, const float* source, float gain, int count) 
     for (int i = 0; i < count; ++i)
         destination[i] = gain * source[i] + destination[i];
 }
+} // namespace spectral

@@ -3,6 +3,8 @@
 #include <complex>
 #include <vector>
 
+namespace spectral
+{
 // Small element-wise helpers shared by the capture, the impulse-response design
 // and the WAV analysis. Single precision throughout.
 using ComplexFloat = std::complex<float>;
@@ -15,3 +17,4 @@ std::vector<float> magnitudes (const std::vector<ComplexFloat>& values);
 
 // destination[i] = gain * source[i] + destination[i] for i below count.
 void addScaled (float* destination, const float* source, float gain, int count) noexcept;
+} // namespace spectral

@@ -53,9 +53,9 @@ std::vector<float> spectrumOf (double (*levelDb) (double))
 std::unique_ptr<SpectrumMatchEngine> makePreparedEngine()
 {
     auto engine = std::make_unique<SpectrumMatchEngine> (SpectrumMatchEngine::WorkerMode::manual);
-    const double settings[] = { 0.1, 0.0, 1.0, 1.0, 1.0, 0.35, 0.0, 1.0, 0.5, 0.5, 0.0, 0.0 };
     for (int i = 0; i < ParameterIndex::count; ++i)
-        engine->setNormalisedParameter (i, settings[i]);
+        engine->setNormalisedParameter (i, parameterDefaults[(size_t) i]);
+    engine->setNormalisedParameter (ParameterIndex::smooth, 0.1);
     engine->takeHostSampleRate (sampleRate);
 
     engine->setTargetSpectrum (spectrumOf (targetDb));

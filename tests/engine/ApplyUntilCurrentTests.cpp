@@ -35,12 +35,12 @@ TEST_P (ApplyUntilCurrent, TheDerivedSettingEndsAsTheStoredValues)
     double derived = 0.0;
     int appliesByA = 0;
 
-    applyUntilCurrent (stored, c.first, [&] (double value)
+    engine::applyUntilCurrent (stored, c.first, [&] (double value)
     {
         if (appliesByA++ == 0)
         {
             stored.store (c.second);
-            applyUntilCurrent (stored, c.second, [&] (double latest) { derived = latest; });
+            engine::applyUntilCurrent (stored, c.second, [&] (double latest) { derived = latest; });
         }
         derived = value; // A's store comes after B's
     });
@@ -66,7 +66,7 @@ TEST (ApplyUntilCurrentAlone, AppliesOnceWhenNobodyElseWrites)
     std::atomic<float> stored { 0.3f };
     int applies = 0;
     double derived = 0.0;
-    applyUntilCurrent (stored, 0.3f, [&] (double value) { ++applies; derived = value; });
+    engine::applyUntilCurrent (stored, 0.3f, [&] (double value) { ++applies; derived = value; });
     EXPECT_EQ (applies, 1);
     EXPECT_EQ (derived, (double) 0.3f);
 }

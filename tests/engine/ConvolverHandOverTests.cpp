@@ -10,6 +10,9 @@
 
 #include <juce_core/juce_core.h>
 
+using engine::ConvolverPair;
+using engine::ConvolverPairExchange;
+
 namespace
 {
 std::unique_ptr<ConvolverPair> makePair (std::weak_ptr<convolution::PartitionedConvolver>& watch)

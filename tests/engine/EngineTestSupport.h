@@ -28,9 +28,8 @@ inline std::unique_ptr<SpectrumMatchEngine> makeManualEngine()
 // audition and live spectrum off.
 inline void applyProcessorDefaults (SpectrumMatchEngine& engine)
 {
-    const double defaults[] = { 0.0, 0.0, 1.0, 1.0, 1.0, 0.35, 0.0, 1.0, 0.5, 0.5, 0.0, 0.0 };
     for (int i = 0; i < ParameterIndex::count; ++i)
-        engine.setNormalisedParameter (i, defaults[i]);
+        engine.setNormalisedParameter (i, parameterDefaults[(size_t) i]);
 }
 
 // Feeds the channels (equal lengths) to the engine in blocks of blockSize and

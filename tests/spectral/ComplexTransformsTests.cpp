@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+using namespace spectral;
+
 using namespace spectral_test;
 
 namespace

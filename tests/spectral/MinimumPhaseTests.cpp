@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace spectral;
+
 using namespace spectral_test;
 
 namespace

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace spectral;
+
 using namespace spectral_test;
 
 namespace

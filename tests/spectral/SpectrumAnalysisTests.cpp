@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+using namespace spectral;
+
 using namespace spectral_test;
 
 namespace
