@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "ReferenceDsp.h"
 
 #include "realfft/RealFFT.h"
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -208,5 +210,32 @@ TEST (RealFFTInit, ReinitialisedObjectMatchesFreshObject)
         for (std::size_t i = 0; i < n; ++i)
             ASSERT_NEAR (back[i], x[i], 2.4e-7) << "N = " << n << ", sample " << i;
     }
+}
+
+TEST (RealFFTRealTime, TransformsAllocateNothing)
+{
+    constexpr std::size_t n = 16384;
+    realfft::RealFFT fft;
+    fft.init (n);
+    const auto signal = reference::randomSignal (n, 1u);
+    std::vector<float> re (realfft::RealFFT::complexSize (n)), im (re.size()), back (n);
+
+    alloccount::reset();
+    {
+        alloccount::ScopedCounting counting;
+        fft.fft (signal.data(), re.data(), im.data());
+        fft.ifft (back.data(), re.data(), im.data());
+    }
+    EXPECT_EQ (alloccount::allocations(), 0);
+    EXPECT_EQ (alloccount::deallocations(), 0);
+
+    // The counter is live in this binary: a real allocation is seen.
+    alloccount::reset();
+    {
+        alloccount::ScopedCounting counting;
+        auto probe = std::make_unique<int> (1);
+        ASSERT_NE (probe, nullptr);
+    }
+    EXPECT_EQ (alloccount::allocations(), 1);
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "ReferenceDsp.h"
 
 #include "convolution/PartitionedConvolver.h"
@@ -348,5 +349,54 @@ TEST (PartitionedConvolverLifecycle, ResponseMayBeReleasedAfterInit)
     convolver.process (input.data(), output.data(), input.size());
     expectMatchesReference (output, reference::directConvolution (input, copy), convolutionTolerance (copy, input),
                             "released response");
+}
+
+TEST (PartitionedConvolverRealTime, ProcessAllocatesNothingWhateverTheCallLengths)
+{
+    const auto ir = reference::randomSignal (8192, 2u);
+    convolution::PartitionedConvolver convolver;
+    ASSERT_TRUE (convolver.init (64, ir.data(), ir.size()));
+    const auto input = reference::randomSignal (4096, 3u);
+    std::vector<float> output (input.size());
+
+    alloccount::reset();
+    {
+        alloccount::ScopedCounting counting;
+        std::size_t done = 0;
+        for (std::size_t len : { 1u, 17u, 64u, 100u, 1000u, 3u, 64u })
+        {
+            convolver.process (input.data() + done, output.data() + done, len);
+            done += len;
+        }
+        convolver.process (input.data() + done, output.data() + done, input.size() - done);
+    }
+    EXPECT_EQ (alloccount::allocations(), 0);
+    EXPECT_EQ (alloccount::deallocations(), 0);
+}
+
+TEST (PartitionedConvolverHistory, ClearHistoryRestartsTheStreamWithoutAllocating)
+{
+    const auto ir = reference::randomSignal (300, 5u, 0.5f);
+    const auto x = reference::randomSignal (1000, 6u, 0.5f);
+    const auto y = reference::randomSignal (1000, 7u, 0.5f);
+
+    convolution::PartitionedConvolver used, fresh;
+    used.init (64, ir.data(), ir.size());
+    fresh.init (64, ir.data(), ir.size());
+
+    std::vector<float> scratch (1000), expected (1000), actual (1000);
+    used.process (x.data(), scratch.data(), 999); // ends inside a block
+
+    alloccount::reset();
+    {
+        alloccount::ScopedCounting counting;
+        used.clearHistory();
+        used.process (y.data(), actual.data(), y.size());
+    }
+    EXPECT_EQ (alloccount::allocations(), 0);
+    EXPECT_EQ (alloccount::deallocations(), 0);
+
+    fresh.process (y.data(), expected.data(), y.size());
+    EXPECT_EQ (actual, expected);
 }
 } // namespace

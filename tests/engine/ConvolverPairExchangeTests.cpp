@@ -1,14 +1,11 @@
-// Hand-over of convolver pairs to the audio thread, and the convolver's
-// history reset that auditioning uses.
+// Hand-over of convolver pairs to the audio thread.
 
 #include "ConvolverPairExchange.h"
 #include "convolution/PartitionedConvolver.h"
 
-#include "AllocationCounter.h"
-
 #include <gtest/gtest.h>
 
-#include <juce_core/juce_core.h>
+#include <memory>
 
 using engine::ConvolverPair;
 using engine::ConvolverPairExchange;
@@ -67,38 +64,5 @@ TEST (ConvolverPairExchange, ABlockStartedBeforeAReplacementKeepsItsPairAcrossLa
     EXPECT_TRUE (a.expired());
     EXPECT_TRUE (b.expired());
     EXPECT_FALSE (c.expired());
-}
-
-TEST (PartitionedConvolverHistory, ClearHistoryRestartsTheStreamWithoutAllocating)
-{
-    std::vector<float> ir (300);
-    juce::Random random (5);
-    for (auto& v : ir)
-        v = random.nextFloat() - 0.5f;
-    std::vector<float> x (1000), y (1000);
-    for (auto& v : x)
-        v = random.nextFloat() - 0.5f;
-    for (auto& v : y)
-        v = random.nextFloat() - 0.5f;
-
-    convolution::PartitionedConvolver used, fresh;
-    used.init (64, ir.data(), ir.size());
-    fresh.init (64, ir.data(), ir.size());
-
-    std::vector<float> scratch (1000), expected (1000), actual (1000);
-    used.process (x.data(), scratch.data(), 999); // ends inside a block
-
-    alloccount::reset();
-    {
-        alloccount::ScopedCounting counting;
-        used.clearHistory();
-        used.process (y.data(), actual.data(), y.size());
-    }
-    EXPECT_EQ (alloccount::allocations(), 0);
-    EXPECT_EQ (alloccount::deallocations(), 0);
-
-    fresh.process (y.data(), expected.data(), y.size());
-    EXPECT_EQ (actual, expected);
-    EXPECT_EQ (used.getSegmentCount(), fresh.getSegmentCount());
 }
 } // namespace

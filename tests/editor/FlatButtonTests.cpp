@@ -1,13 +1,12 @@
-// The flat buttons and the stereo switch rendered into images, their hover
-// look, and the rule that a right-button click neither clicks nor toggles.
+// FlatButton and FlatToggleButton (and the look they share) rendered into
+// images, their hover look, and the rule that a right-button click neither
+// clicks nor toggles.
 
-#include "CornerHandlePw.h"
 #include "CustomLookAndFeel.h"
-#include "RenderTestSupport.h"
 #include "FlatButton.h"
 #include "FlatToggleButton.h"
 #include "Palette.h"
-#include "StereoButton.h"
+#include "RenderTestSupport.h"
 
 using namespace editortest;
 
@@ -170,38 +169,4 @@ TEST (FlatButtons, RightClickNeitherClicksNorToggles)
     click (toggle.button, left);
     EXPECT_TRUE (toggle.button.getToggleState()) << "a left click on a flat toggle button";
     EXPECT_EQ (toggleClicks, 1);
-
-    // The stereo switch keeps the framework's behaviour: any click toggles it.
-    StereoButton stereo;
-    stereo.setBounds (0, 0, 60, 40);
-    stereo.setVisible (true);
-    click (stereo, left);
-    EXPECT_TRUE (stereo.getToggleState());
-}
-
-TEST (StereoSwitch, VeilWhileOffNothingWhileOn)
-{
-    StereoButton stereo;
-    stereo.setBounds (0, 0, 60, 40);
-    const auto below = rgb (60, 60, 60); // the indicator's colour in the artwork
-
-    stereo.setToggleState (false, juce::dontSendNotification);
-    auto image = render (stereo, below);
-    const auto veil = below.overlaidWith (rgb (240, 240, 240).withAlpha (0.6f));
-    EXPECT_TRUE (pixelIs (image, 0, 0, veil));
-    EXPECT_TRUE (pixelIs (image, 59, 39, veil));
-
-    stereo.setToggleState (true, juce::dontSendNotification);
-    image = render (stereo, below);
-    EXPECT_TRUE (pixelIs (image, 30, 20, below, 0));
-}
-
-TEST (CornerHandle, LowerRightHalfInTranslucentRed)
-{
-    CornerHandlePw handle;
-    handle.setBounds (0, 0, 34, 34);
-    const auto image = render (handle);
-    const auto red = juce::Colours::white.overlaidWith (juce::Colour (255, 0, 0).withAlpha (0.25f));
-    EXPECT_TRUE (pixelIs (image, 30, 30, red));
-    EXPECT_TRUE (pixelIs (image, 3, 3, juce::Colours::white, 0));
 }

@@ -1,5 +1,5 @@
 #include "ParameterTable.h"
-#include "StateTestSupport.h"
+#include "PluginStateTestSupport.h"
 
 #include <gtest/gtest.h>
 
