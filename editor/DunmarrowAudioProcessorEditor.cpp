@@ -7,6 +7,8 @@
 #include "PluginSettings.h"
 #include "SpectrumToSave.h"
 
+#include <optional>
+
 namespace
 {
 juce::Colour rgb (int r, int g, int b)

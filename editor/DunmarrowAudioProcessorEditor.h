@@ -30,6 +30,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class DunmarrowAudioProcessor;
 
@@ -112,6 +113,8 @@ private:
     juce::Label sampleRateLabel;
     std::unique_ptr<juce::FileChooser> fileChooser;
     DunmarrowAudioProcessor& audioProcessor;
+    // Held by the constructor's body, every tick and the destructor's removal
+    // of the look-and-feel; all on the message thread.
     juce::CriticalSection lock;
     // Before every control, so that it outlives them.
     CustomLookAndFeel lookAndFeel;

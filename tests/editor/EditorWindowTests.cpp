@@ -94,6 +94,15 @@ void setThroughHost (juce::AudioProcessorParameter& parameter, float value)
     parameter.endChangeGesture();
 }
 
+// The size tests expect the display that scripts/test gives them: Xvfb at
+// 1920 x 1080 without a window manager, so the user area is the whole screen.
+bool onTheTestDisplay()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint ({ 0, 0 });
+    return display != nullptr && display->totalArea == juce::Rectangle<int> (0, 0, 1920, 1080)
+           && display->userArea == display->totalArea;
+}
+
 // 8192 values of one level.
 std::vector<float> flatValues (float level)
 {
@@ -107,9 +116,6 @@ TEST (EditorWindow, EveryChildStandsAtItsBaseBoundsAndScalesWithTheWidth)
     EditorOnProcessor ed;
     ASSERT_NE (ed.editor, nullptr);
     auto& editor = *ed.editor;
-    ASSERT_EQ (editor.getWidth(), 1400) << "the test display is expected to be 1920 x 1080";
-    ASSERT_EQ (editor.getHeight(), 760);
-
     const auto table = layoutTable();
 
     for (const int factor : { 1, 2 })
@@ -364,6 +370,7 @@ TEST (EditorWindow, HeaderTitleOpensTheProductPageOnlyFromTheEditorsOwnArea)
     DesktopRecorder desktop;
     EditorOnProcessor ed;
     auto& editor = *ed.editor;
+    editor.setSize (1400, 760);
     const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
 
     const auto pressAt = [&] (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods)
@@ -477,6 +484,9 @@ TEST (EditorWindow, ContextMenusOpenOnTheEditorAndTheCaptureButtonsOnly)
 //==============================================================================
 TEST (EditorSize, CornerDragResetAndStoredSizeStep)
 {
+    if (! onTheTestDisplay())
+        GTEST_SKIP() << "the sizes below are those of a 1920 x 1080 display";
+
     DesktopRecorder desktop;
     EditorOnProcessor ed;
     auto& editor = *ed.editor;
@@ -552,6 +562,9 @@ TEST (EditorSize, CornerDragResetAndStoredSizeStep)
 
 TEST (EditorSize, OpensAtTheStoredWidthWithinTheLimits)
 {
+    if (! onTheTestDisplay())
+        GTEST_SKIP() << "the sizes below are those of a 1920 x 1080 display";
+
     const struct
     {
         int stored;
@@ -605,6 +618,7 @@ TEST (EditorWindow, OpenedDuringACaptureShowsItAndOneClickStopsIt)
 TEST (EditorWindow, SnapshotAtBaseSize)
 {
     EditorOnProcessor ed;
+    ed.editor->setSize (1400, 760);
     ed.editor->setVisible (true);
     auto& engine = ed.engine();
     engine.setTargetSpectrum (flatValues (0.01f));

@@ -747,6 +747,9 @@ bool displayShowsBaseSize()
 
 TEST (Vst3HostEditor, OpensAtTheStoredOrDefaultSize)
 {
+    const x11test::Connection x;
+    x.internWindowManagerAtoms();
+
     if (! displayShowsBaseSize())
         GTEST_SKIP() << "the sizes below are those of a 1920 x 1080 display";
 
@@ -779,6 +782,7 @@ TEST (Vst3HostEditor, SurvivesAHostResizeAndReopensDuringACaptureWhileAudioPlays
     x11test::Connection x;
     if (! x.isOpen())
         GTEST_SKIP() << "no X display";
+    x.internWindowManagerAtoms();
 
     storeEditorWidth (1400);
     auto instance = createInstance();

@@ -20,6 +20,12 @@ public:
 
     bool isOpen() const noexcept { return display != nullptr; }
 
+    // Makes the window manager's atoms exist on the server. The framework's
+    // windows look several of them up without creating them and fail on a
+    // bare X server (Xvfb without a window manager) when they are missing;
+    // call this before the framework first talks to the display.
+    void internWindowManagerAtoms() const;
+
     // The first child window of a window, 0 when it has none.
     unsigned long firstChild (unsigned long window) const;
 
