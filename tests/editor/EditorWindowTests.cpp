@@ -399,7 +399,9 @@ TEST (EditorWindow, HeaderTitleOpensTheProductPageOnlyFromTheEditorsOwnArea)
         pressAt (editor, { p.x, p.y }, left);
         EXPECT_EQ (desktop.urls.size(), p.opens ? 1u : 0u) << p.x << ", " << p.y;
         if (! desktop.urls.empty())
+        {
             EXPECT_EQ (desktop.urls[0], "https://www.example.com/corvalume");
+        }
     }
 
     // A press on a child never opens it, wherever it lies.
