@@ -1,5 +1,7 @@
 #include "DunmarrowAudioProcessor.h"
 
+#include "DunmarrowAudioProcessorEditor.h"
+
 #include "ParameterTable.h"
 #include "ParameterText.h"
 #include "PluginSettings.h"
@@ -178,7 +180,7 @@ bool DunmarrowAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* DunmarrowAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new DunmarrowAudioProcessorEditor (*this);
 }
 
 bool DunmarrowAudioProcessor::hasEditor() const

@@ -1,18 +1,24 @@
 // Drives the built Corvalume.vst3 through JUCE's VST3 hosting, as a host
-// application would: identity, parameters, bus layouts, audio, state, and
-// auditioning with the impulse response built from restored spectra.
+// application would: identity, parameters, bus layouts, audio, state,
+// auditioning with the impulse response built from restored spectra, and the
+// editor in a window of the host.
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include "SpectrumMatchEngine.h"
 #include "WaitUntil.h"
+#include "X11Windows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -539,3 +545,306 @@ INSTANTIATE_TEST_SUITE_P (
                        HostedLayout { "StereoToStereoAuditioning", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 } // namespace
+
+//==============================================================================
+// The editor through the module, in a window of the host on the X display.
+
+namespace juce
+{
+// The framework's own step of its message loop (Linux); the public loops
+// either stop for good or need modal loops.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+// Handles the host's messages, and through the run loop the host lends it,
+// the plug-in's, until the condition holds; false at the deadline.
+bool pumpUntil (const std::function<bool()>& condition, double seconds = 60.0)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    return true;
+}
+
+// A host's audio thread: plays the same noise through the instance block
+// after block and counts the blocks whose output differs from their input
+// (none should, since the plug-in is not auditioning).
+class HostAudioThread
+{
+public:
+    explicit HostAudioThread (juce::AudioPluginInstance& instanceToPlay)
+        : instance (instanceToPlay), input (noise (512, 31)), thread ([this] { run(); })
+    {
+    }
+
+    ~HostAudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    // Waits until more blocks have played; false if the audio thread stalls.
+    bool playsOn (int moreBlocks = 20)
+    {
+        const int target = blocks.load() + moreBlocks;
+        return waitUntil ([&] { return blocks.load() >= target; }, 60.0);
+    }
+
+    int changedBlocks() const { return changed.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+
+        while (running)
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, input, c, 0, 512);
+
+            instance.processBlock (buffer, midi);
+
+            bool same = true;
+            for (int c = 0; c < 2; ++c)
+                same = same && std::memcmp (buffer.getReadPointer (c), input.getReadPointer (c), 512 * sizeof (float)) == 0;
+
+            if (! same)
+                ++changed;
+            ++blocks;
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    const juce::AudioBuffer<float> input;
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 }, changed { 0 };
+    std::thread thread;
+};
+
+// The host's editor for the plug-in on the desktop, and the plug-in's own
+// window inside it.
+class HostWindow
+{
+public:
+    HostWindow (juce::AudioPluginInstance& instance, x11test::Connection& xConnection)
+        : x (xConnection), editor (instance.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+
+        sizeBeforeWindow = { editor->getWidth(), editor->getHeight() };
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    ~HostWindow()
+    {
+        editor.reset();
+        pumpUntil ([] { return true; });
+    }
+
+    // The plug-in's window, once it is shown and has painted its header.
+    unsigned long pluginWindow()
+    {
+        for (auto* child : editor->getChildren())
+            if (auto* embedded = dynamic_cast<juce::XEmbedComponent*> (child))
+                return x.firstChild (embedded->getHostWindowID());
+        return 0;
+    }
+
+    bool waitUntilPainted()
+    {
+        return pumpUntil ([this]
+        {
+            const auto window = pluginWindow();
+            return window != 0 && x.isViewable (window) && x.pixelAt (window, 400, 20) == 0xf0f0f0u;
+        });
+    }
+
+    x11test::Connection& x;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Point<int> sizeBeforeWindow;
+};
+
+// Whether the capture button of the plug-in's window shows a capture ("<REC>"):
+// its fill nearest to the colour of one of its states, hovered or not.
+std::optional<bool> showsCapture (x11test::Connection& x, unsigned long window)
+{
+    const auto pixel = x.pixelAt (window, 32 + 10, 74 + 19);
+    if (! pixel)
+        return std::nullopt;
+
+    const juce::Colour shown ((juce::uint8) (*pixel >> 16), (juce::uint8) (*pixel >> 8), (juce::uint8) *pixel);
+    const juce::Colour off (53, 126, 194), on = off.brighter (0.1f);
+    const struct
+    {
+        juce::Colour colour;
+        bool capture;
+    } states[] = { { off, false }, { off.brighter (0.15f), false }, { on, true }, { on.brighter (0.15f), true } };
+
+    int best = 1000;
+    bool capture = false;
+    for (const auto& state : states)
+    {
+        const int distance = std::abs (shown.getRed() - state.colour.getRed())
+                             + std::abs (shown.getGreen() - state.colour.getGreen())
+                             + std::abs (shown.getBlue() - state.colour.getBlue());
+        if (distance < best)
+        {
+            best = distance;
+            capture = state.capture;
+        }
+    }
+
+    if (best > 12)
+        return std::nullopt;
+    return capture;
+}
+
+int targetCountOf (juce::AudioPluginInstance& instance)
+{
+    const auto xml = processorXmlOf (instance);
+    int count = -1;
+    if (xml != nullptr)
+        spectrumIn (*xml, "TargetFrequencyResponse", count);
+    return count;
+}
+
+// The settings file that every new instance reads, with only a width.
+void storeEditorWidth (int width)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                            .getChildFile ("Pellowick")
+                            .getChildFile ("Corvalume");
+    folder.createDirectory();
+    folder.getChildFile ("Settings.json").replaceWithText ("{\n  \"PluginWidth\": " + juce::String (width) + "\n}");
+}
+
+// 1400 x 760 on a display whose width by 0.6 stays within that and whose
+// user area holds it; elsewhere the width follows the display.
+bool displayShowsBaseSize()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return display != nullptr && display->totalArea.getWidth() * 6 / 10 <= 1400
+           && display->userArea.getWidth() * 9 / 10 >= 1400 && display->userArea.getHeight() * 9 / 10 >= 760;
+}
+} // namespace
+
+TEST (Vst3HostEditor, OpensAtTheStoredOrDefaultSize)
+{
+    const x11test::Connection x;
+    x.internWindowManagerAtoms();
+
+    if (! displayShowsBaseSize())
+        GTEST_SKIP() << "the sizes below are those of a 1920 x 1080 display";
+
+    const struct
+    {
+        int stored;
+        int width, height;
+    } cases[] = { { -1, 1400, 760 }, { 1500, 1500, 814 }, { 1000, 1000, 542 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        storeEditorWidth (c.stored);
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), c.width);
+        EXPECT_EQ (editor->getHeight(), c.height);
+    }
+}
+
+// The editor in a window: it keeps its size when the host resizes its own
+// window; closing and reopening it while the audio thread plays and a capture
+// runs leaves the audio untouched and the capture going, and the reopened
+// editor shows the capture so that one click ends it.
+TEST (Vst3HostEditor, SurvivesAHostResizeAndReopensDuringACaptureWhileAudioPlays)
+{
+    x11test::Connection x;
+    if (! x.isOpen())
+        GTEST_SKIP() << "no X display";
+    x.internWindowManagerAtoms();
+
+    storeEditorWidth (1400);
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+    HostAudioThread audio (*instance);
+
+    {
+        HostWindow window (*instance, x);
+        ASSERT_NE (window.editor, nullptr);
+        EXPECT_EQ (window.sizeBeforeWindow, juce::Point<int> (1400, 760));
+        ASSERT_TRUE (window.waitUntilPainted()) << "the plug-in's window never showed";
+        const auto plugin = window.pluginWindow();
+        EXPECT_EQ (x.sizeOf (plugin).width, 1400);
+        EXPECT_EQ (x.sizeOf (plugin).height, 760);
+
+        // The plug-in is not resizable by the host: its window keeps its size
+        // and goes on painting.
+        window.editor->setSize (900, 500);
+        ASSERT_TRUE (pumpUntil ([] { return true; }));
+        window.editor->setSize (1400, 760);
+        EXPECT_TRUE (window.waitUntilPainted());
+        EXPECT_EQ (x.sizeOf (plugin).width, 1400);
+        EXPECT_EQ (x.sizeOf (plugin).height, 760);
+
+        // TARGET starts a capture of the noise that the audio thread plays.
+        EXPECT_EQ (showsCapture (x, plugin), false);
+        x.click (plugin, 32 + 70, 74 + 19);
+        ASSERT_TRUE (pumpUntil ([&] { return showsCapture (x, plugin) == true; })) << "the click did not reach TARGET";
+        ASSERT_TRUE (waitUntil ([&] { return targetCountOf (*instance) > 0; }, 60.0));
+    }
+
+    // Closed: audio and capture go on.
+    const int countWhileClosed = targetCountOf (*instance);
+    EXPECT_TRUE (audio.playsOn());
+    EXPECT_TRUE (waitUntil ([&] { return targetCountOf (*instance) > countWhileClosed; }, 60.0));
+
+    {
+        HostWindow window (*instance, x);
+        ASSERT_NE (window.editor, nullptr);
+        ASSERT_TRUE (window.waitUntilPainted());
+        const auto plugin = window.pluginWindow();
+        EXPECT_TRUE (pumpUntil ([&] { return showsCapture (x, plugin).has_value(); }));
+        EXPECT_EQ (showsCapture (x, plugin), true) << "the reopened editor shows <REC>";
+
+        // One click stops the capture: no frame reaches the sum afterwards.
+        x.click (plugin, 32 + 70, 74 + 19);
+        ASSERT_TRUE (pumpUntil ([&] { return showsCapture (x, plugin) == false; }));
+        const int stoppedAt = targetCountOf (*instance);
+        EXPECT_TRUE (audio.playsOn (60)) << "more than a whole analysis frame";
+        EXPECT_EQ (targetCountOf (*instance), stoppedAt);
+    }
+
+    EXPECT_TRUE (audio.playsOn());
+    audio.stop();
+    EXPECT_EQ (audio.changedBlocks(), 0) << "the audio passed unchanged throughout";
+
+    // The processor is intact: its state holds the captured spectrum, and a
+    // new editor opens on it.
+    EXPECT_GT (targetCountOf (*instance), 0);
+    std::unique_ptr<juce::AudioProcessorEditor> again (instance->createEditorIfNeeded());
+    EXPECT_NE (again, nullptr);
+    again.reset();
+    instance->releaseResources();
+}

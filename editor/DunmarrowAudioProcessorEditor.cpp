@@ -1,0 +1,347 @@
+#include "DunmarrowAudioProcessorEditor.h"
+
+#include "DunmarrowAudioProcessor.h"
+#include "EmbeddedAssets.h"
+#include "Palette.h"
+#include "ParameterTable.h"
+#include "PluginSettings.h"
+#include "SpectrumToSave.h"
+
+#include <optional>
+
+namespace
+{
+juce::Colour rgb (int r, int g, int b)
+{
+    return juce::Colour ((juce::uint8) r, (juce::uint8) g, (juce::uint8) b);
+}
+
+const juce::Colour targetBlue = rgb (53, 126, 194);
+const juce::Colour sourceOrange = rgb (229, 143, 45);
+const juce::Colour red = rgb (198, 64, 66);
+const juce::Colour light = rgb (240, 240, 240);
+const juce::Colour teal = rgb (54, 125, 147);
+const juce::Colour noticeRed = rgb (224, 64, 64);
+const juce::Colour grey = rgb (134, 134, 134);
+
+constexpr const char* mismatchText = "Export Mismatch\nLive tone will be different from exported IR";
+
+void setFlatColours (juce::Component& button, std::optional<juce::Colour> on, std::optional<juce::Colour> off,
+                     std::optional<juce::Colour> text = std::nullopt)
+{
+    if (on)
+        button.setColour (FlatColourIds::onColourId, *on);
+    if (off)
+        button.setColour (FlatColourIds::offColourId, *off);
+    if (text)
+        button.setColour (FlatColourIds::textColourId, *text);
+}
+
+void styleLabel (juce::Label& label, const juce::Font& font, juce::Colour colour, juce::Justification justification)
+{
+    label.setFont (font);
+    label.setColour (juce::Label::textColourId, colour);
+    label.setJustificationType (justification);
+}
+} // namespace
+
+DunmarrowAudioProcessorEditor::DunmarrowAudioProcessorEditor (DunmarrowAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      audioProcessor (p)
+{
+    const juce::ScopedLock sl (lock);
+
+    backgroundImage = EmbeddedAssets::decodeBackground();
+
+    setSize (editorsize::baseWidth, editorsize::baseHeight);
+    setLookAndFeel (&lookAndFeel);
+    setOpaque (true);
+    setPaintingIsUnclipped (true);
+    // The host may not resize the window and the framework adds no corner
+    // resizer: resizing goes through cornerHandle.
+    setResizable (false, false);
+    computeResizeLimits (1.0f);
+
+    targetButton.offText = "TARGET";
+    targetButton.onText = "<REC>";
+    sourceButton.offText = "SOURCE";
+    sourceButton.onText = "<REC>";
+    viewModeButton.offText = "SPECTRUM";
+    viewModeButton.onText = "IR";
+    outputLevelButton.offText = "UNITY";
+    outputLevelButton.onText = "NORMALIZE";
+    liveButton.offText = liveButton.onText = "LIVE FFT";
+    auditionButton.offText = auditionButton.onText = "AUDITION IR";
+    clearTargetButton.setButtonText ("X");
+    clearSourceButton.setButtonText ("X");
+    swapButton.setButtonText ("< SWAP >");
+    exportButton.setButtonText ("EXPORT");
+
+    setFlatColours (targetButton, targetBlue.brighter (0.1f), targetBlue);
+    setFlatColours (sourceButton, sourceOrange.brighter (0.1f), sourceOrange);
+    setFlatColours (clearTargetButton, red.withAlpha (0.7f), std::nullopt);
+    setFlatColours (clearSourceButton, red.withAlpha (0.7f), std::nullopt);
+    setFlatColours (swapButton, light.withAlpha (0.7f), std::nullopt, teal);
+    setFlatColours (viewModeButton, light.withAlpha (0.7f), light.withAlpha (0.7f), teal);
+    setFlatColours (exportButton, teal.withAlpha (0.7f), std::nullopt);
+    setFlatColours (outputLevelButton, teal.withAlpha (0.7f), teal.withAlpha (0.7f));
+    setFlatColours (liveButton, red, red.withAlpha (0.3f));
+    setFlatColours (auditionButton, red, red.withAlpha (0.3f));
+    auditionButton.cornerSize = 27;
+    liveButton.cornerSize = 27;
+    for (auto& knob : knobs)
+        knob.thickness = 2.0;
+    gainTargetKnob.thickness = 2.0;
+    gainSourceKnob.thickness = 2.0;
+    stereoButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    for (juce::Component* child : std::initializer_list<juce::Component*> {
+             &frequencyPlot, &targetButton, &sourceButton, &clearTargetButton, &clearSourceButton, &swapButton,
+             &viewModeButton, &exportButton, &stereoButton, &outputLevelButton, &auditionButton, &liveButton })
+        addAndMakeVisible (child);
+    for (auto& knob : knobs)
+        addAndMakeVisible (knob);
+    addAndMakeVisible (gainTargetKnob);
+    addAndMakeVisible (gainSourceKnob);
+
+    attachButton (outputLevelButton, ParameterIndex::outputLevel);
+    attachButton (auditionButton, ParameterIndex::audition);
+    attachButton (liveButton, ParameterIndex::live);
+    attachButton (stereoButton, ParameterIndex::stereoIn);
+    for (int i = 0; i < (int) knobs.size(); ++i)
+        attachSlider (knobs[(size_t) i], i);
+    attachSlider (gainTargetKnob, ParameterIndex::gainTarget);
+    attachSlider (gainSourceKnob, ParameterIndex::gainSource);
+    gainTargetKnob.setMouseDragSensitivity (500);
+    gainSourceKnob.setMouseDragSensitivity (500);
+
+    // The labels share the one Open Sans Regular face of the look-and-feel.
+    const juce::Font regular (lookAndFeel.getRegularTypeface());
+    styleLabel (clippingLabel, regular.withHeight (22.0f), noticeRed, juce::Justification::centred);
+    clippingLabel.setText ("Clipping", juce::dontSendNotification);
+    addChildComponent (clippingLabel);
+    styleLabel (mismatchLabel, regular.withHeight (22.0f), noticeRed, juce::Justification::centred);
+    mismatchLabel.setText (mismatchText, juce::dontSendNotification);
+    addChildComponent (mismatchLabel);
+    styleLabel (sampleRateLabel, regular.withHeight (26.0f), juce::Colours::black.withAlpha (0.4f),
+                juce::Justification::centredLeft);
+    addAndMakeVisible (sampleRateLabel);
+    for (auto& label : valueLabels)
+    {
+        label.setText ("----", juce::dontSendNotification);
+        styleLabel (label, regular.withHeight (22.0f), grey, juce::Justification::centred);
+        addAndMakeVisible (label);
+    }
+
+    cornerHandle.addMouseListener (this, false);
+    cornerHandle.setMouseCursor (juce::MouseCursor::BottomRightCornerResizeCursor);
+    addAndMakeVisible (cornerHandle);
+
+    setUpClickHandlers();
+    targetButton.addMouseListener (this, false);
+    sourceButton.addMouseListener (this, false);
+
+    startTimerHz (30);
+    frequencyPlot.setEngine (&engine());
+
+    stereoButton.setBounds (0, 0, 60, 40);
+    sampleRateLabel.setBounds (60, 0, 200, 40);
+    targetButton.setBounds (32, 74, 140, 38);
+    clearTargetButton.setBounds (180, 74, 38, 38);
+    gainTargetKnob.setBounds (226, 74, 38, 38);
+    swapButton.setBounds (439, 74, 140, 38);
+    gainSourceKnob.setBounds (754, 74, 38, 38);
+    clearSourceButton.setBounds (800, 74, 38, 38);
+    sourceButton.setBounds (846, 74, 140, 38);
+    viewModeButton.setBounds (1072, 74, 140, 38);
+    exportButton.setBounds (1228, 74, 140, 38);
+    frequencyPlot.setBounds (32, 130, 954, 598);
+    for (int i = 0; i < 6; ++i)
+    {
+        const int column = i % 4;
+        const int row = i / 4;
+        knobs[(size_t) i].setBounds (1020 + 90 * column, 139 + 110 * row, 60, 70);
+        valueLabels[(size_t) i].setBounds (1004 + 90 * column, 214 + 110 * row, 90, 26);
+    }
+    outputLevelButton.setBounds (1204, 259, 140, 38);
+    clippingLabel.setBounds (1204, 325, 140, 38);
+    mismatchLabel.setBounds (1085, 345, 200, 98);
+    liveButton.setBounds (1085, 460, 200, 54);
+    auditionButton.setBounds (1085, 550, 200, 54);
+
+    // An editor opened while a capture runs shows it, so that one click on
+    // the side's button stops it.
+    const bool capturingTarget = engine().isCapturing (SpectrumSide::target);
+    const bool capturingSource = engine().isCapturing (SpectrumSide::source);
+    targetButton.setToggleState (capturingTarget, juce::dontSendNotification);
+    sourceButton.setToggleState (capturingSource, juce::dontSendNotification);
+    auditionButton.setEnabled (! (capturingTarget || capturingSource));
+    liveButton.setEnabled (! (capturingTarget || capturingSource));
+
+    const auto initial = initialEditorSize (pluginSettings().getPluginWidth(), currentDisplay(), limits);
+    setSize (initial.width, initial.height);
+    // The base size set above may already be the initial size, and then no
+    // resize has placed the grip yet.
+    resized();
+    repaint();
+}
+
+DunmarrowAudioProcessorEditor::~DunmarrowAudioProcessorEditor()
+{
+    stopTimer();
+
+    const juce::ScopedLock sl (lock);
+    setLookAndFeel (nullptr);
+}
+
+SpectrumMatchEngine& DunmarrowAudioProcessorEditor::engine() const noexcept
+{
+    return audioProcessor.engine;
+}
+
+void DunmarrowAudioProcessorEditor::attachSlider (juce::Slider& slider, int parameterIndex)
+{
+    auto& attachment = sliderAttachments[(size_t) parameterIndex];
+    attachment.reset();
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+        audioProcessor.parameterTree, parameterIDs[(size_t) parameterIndex], slider);
+}
+
+void DunmarrowAudioProcessorEditor::attachButton (juce::Button& button, int parameterIndex)
+{
+    auto& attachment = buttonAttachments[(size_t) parameterIndex];
+    attachment.reset();
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+        audioProcessor.parameterTree, parameterIDs[(size_t) parameterIndex], button);
+}
+
+//==============================================================================
+void DunmarrowAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const int w = getWidth();
+    const float s = childScale (w);
+    const auto h = (float) ((double) w / editorsize::aspectRatioDouble);
+
+    g.drawImage (backgroundImage, juce::Rectangle<float> (0.0f, 0.0f, (float) w, h),
+                 juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop, false);
+
+    g.setColour (juce::Colours::black.withAlpha (0.3f));
+    g.setFont (juce::Font (lookAndFeel.getRegularTypeface()).withHeight (s * 22.0f));
+    g.drawText (juce::String ("v") + CORVALUME_VERSION, w - 200, 0, 184, (int) (s * 42.0f),
+                juce::Justification::centredRight, false);
+}
+
+void DunmarrowAudioProcessorEditor::timerCallback()
+{
+    const juce::ScopedLock sl (lock);
+
+    takeReadouts();
+
+    if (frequencyPlot.needsRepaint())
+        frequencyPlot.repaint();
+
+    auto& e = engine();
+    clippingLabel.setVisible ((double) e.getImpulsePeak() > 1.001);
+    mismatchLabel.setVisible (e.getSampleRate() != e.getIrSampleRate()
+                              || e.getIrLength() != SpectrumMatchEngine::liveIrLength);
+}
+
+// The processor marks the read-outs that are due (from any thread, the audio
+// thread included, without allocating); the texts are made and set here, on
+// the message thread, so a label always ends up with the latest value and a
+// closed editor never receives one.
+void DunmarrowAudioProcessorEditor::takeReadouts()
+{
+    const auto due = audioProcessor.takePendingReadouts();
+
+    for (int i = 0; i < (int) valueLabels.size(); ++i)
+        if ((due & (1u << i)) != 0)
+            valueLabels[(size_t) i].setText (audioProcessor.getValueReadoutText (i), juce::dontSendNotification);
+
+    if ((due & DunmarrowAudioProcessor::sampleRateReadoutBit) != 0)
+        sampleRateLabel.setText (audioProcessor.getSampleRateReadoutText(), juce::dontSendNotification);
+}
+
+void DunmarrowAudioProcessorEditor::visibilityChanged()
+{
+    setScaleFactor (0.0f);
+
+    audioProcessor.resendAllParameterValues();
+    takeReadouts();
+
+    sampleRateLabel.setText (juce::String ((float) engine().getSampleRate() / 1000.0f, 1) + "KHz",
+                             juce::dontSendNotification);
+}
+
+//==============================================================================
+bool DunmarrowAudioProcessorEditor::isInHeaderHotSpot (juce::Point<int> position) const
+{
+    const float s = childScale (getWidth());
+    const auto x = (float) position.x;
+    const auto y = (float) position.y;
+    return y <= 38.0f * s && x > 550.0f * s && x < 850.0f * s;
+}
+
+void DunmarrowAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this)
+        return;
+
+    setMouseCursor (isInHeaderHotSpot (e.getPosition()) ? juce::MouseCursor::PointingHandCursor
+                                                         : juce::MouseCursor::NormalCursor);
+}
+
+void DunmarrowAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isPopupMenu())
+    {
+        if (e.eventComponent == this)
+            showEditorMenu();
+        else if (e.eventComponent == &targetButton)
+            showSideMenu (SpectrumSide::target);
+        else if (e.eventComponent == &sourceButton)
+            showSideMenu (SpectrumSide::source);
+
+        return;
+    }
+
+    if (e.eventComponent == &cornerHandle)
+    {
+        isResizing = true;
+        dragStartWidth = getWidth();
+    }
+    else if (e.eventComponent == this && isInHeaderHotSpot (e.getPosition()))
+    {
+        desktop::openUrl (juce::URL (productPageAddress));
+    }
+}
+
+void DunmarrowAudioProcessorEditor::showEditorMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&lookAndFeel);
+    menu.addItem (1, "Reset UI Size");
+
+    desktop::showMenu (menu, [safe = juce::Component::SafePointer<DunmarrowAudioProcessorEditor> (this)] (int result)
+    {
+        if (safe != nullptr)
+            safe->onEditorMenuResult (result);
+    });
+}
+
+void DunmarrowAudioProcessorEditor::showSideMenu (SpectrumSide side)
+{
+    // Drawn with the framework's default look. A side without a spectrum has
+    // nothing to save.
+    juce::PopupMenu menu;
+    menu.addItem (1, "Load .wav IR");
+    menu.addItem (2, "Load Spectrum");
+    menu.addItem (3, "Save Spectrum", takeSpectrumToSave (engine(), side).has_value());
+
+    desktop::showMenu (menu, [safe = juce::Component::SafePointer<DunmarrowAudioProcessorEditor> (this),
+                              side] (int result)
+    {
+        if (safe != nullptr)
+            safe->handleSideMenuResult (side, result);
+    });
+}
