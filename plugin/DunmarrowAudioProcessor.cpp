@@ -20,11 +20,12 @@ constexpr double highestSampleRate = 768000.0;
 const juce::Identifier parameterTreeType ("Corvalume");
 } // namespace
 
-DunmarrowAudioProcessor::DunmarrowAudioProcessor()
+DunmarrowAudioProcessor::DunmarrowAudioProcessor (SpectrumMatchEngine::WorkerMode workerMode)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameterTree (*this, nullptr, parameterTreeType, createParameterLayout (this))
+      parameterTree (*this, nullptr, parameterTreeType, createParameterLayout (this)),
+      engine (workerMode)
 {
     resendAllParameterValues();
 
