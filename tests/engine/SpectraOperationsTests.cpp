@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 
 using namespace enginetest;
@@ -228,6 +230,83 @@ INSTANTIATE_TEST_SUITE_P (
         CurveCase { "LowsOnJustAboveZero", { { ParameterIndex::lows, 0.0001 } }, 0, 1.0f },
         CurveCase { "HighsDisabledAtOne", { { ParameterIndex::highs, 1.0 } }, 8191, 2.0f },
         CurveCase { "HighsOnJustBelowOne", { { ParameterIndex::highs, 0.5 } }, 8191, 1.0f }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+// The engine publishes its last curve again when nothing the curve reads has
+// changed; after any change the curve must be the one an engine that never
+// computed one before builds from the same inputs. (Parameter values are
+// exact in float, so that the fresh engine receives the very same values.)
+struct CurveInputChange
+{
+    const char* name;
+    std::function<void (SpectrumMatchEngine&)> change;
+};
+
+class CurveAfterAChange : public ::testing::TestWithParam<CurveInputChange> {};
+
+TEST_P (CurveAfterAChange, IsTheCurveOfAFreshEngineWithTheSameInputs)
+{
+    std::vector<float> target ((size_t) bins), source ((size_t) bins);
+    for (size_t i = 0; i < target.size(); ++i)
+    {
+        target[i] = 1.0f + (float) (i % 89) * 0.05f;
+        source[i] = 0.5f + (float) (i % 61) * 0.03f;
+    }
+
+    auto engine = makeQuietEngine();
+    engine->restoreSpectrumSum (SpectrumSide::target, target.data(), 4);
+    engine->restoreSpectrumSum (SpectrumSide::source, source.data(), 2);
+    engine->setNormalisedParameter (ParameterIndex::smooth, 0.375);
+    engine->setNormalisedParameter (ParameterIndex::lows, 0.25);
+    engine->setNormalisedParameter (ParameterIndex::highs, 0.75);
+    engine->computeMatchCurve();
+
+    GetParam().change (*engine);
+    engine->computeMatchCurve();
+
+    auto fresh = makeManualEngine();
+    for (int i = 0; i < ParameterIndex::count; ++i)
+        fresh->setNormalisedParameter (i, engine->getNormalisedParameter (i));
+    fresh->setSampleRate (engine->getSampleRate());
+    for (auto side : { SpectrumSide::target, SpectrumSide::source })
+    {
+        int count = 0;
+        const auto sum = sumOf (*engine, side, count);
+        fresh->restoreSpectrumSum (side, sum.data(), count);
+    }
+    fresh->computeMatchCurve();
+
+    std::vector<float> curve ((size_t) bins), expected ((size_t) bins);
+    const bool valid = engine->copyMatchCurve (curve.data());
+    EXPECT_EQ (valid, fresh->copyMatchCurve (expected.data()));
+    EXPECT_EQ (std::memcmp (curve.data(), expected.data(), curve.size() * sizeof (float)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, CurveAfterAChange,
+    ::testing::Values (
+        CurveInputChange { "Nothing", [] (SpectrumMatchEngine&) {} },
+        CurveInputChange { "Smooth", [] (SpectrumMatchEngine& e) { e.setNormalisedParameter (ParameterIndex::smooth, 0.625); } },
+        CurveInputChange { "Lows", [] (SpectrumMatchEngine& e) { e.setNormalisedParameter (ParameterIndex::lows, 0.375); } },
+        CurveInputChange { "Highs", [] (SpectrumMatchEngine& e) { e.setNormalisedParameter (ParameterIndex::highs, 1.0); } },
+        CurveInputChange { "Amount", [] (SpectrumMatchEngine& e) { e.setNormalisedParameter (ParameterIndex::amount, 0.5); } },
+        CurveInputChange { "TargetGain", [] (SpectrumMatchEngine& e) { e.setNormalisedParameter (ParameterIndex::gainTarget, 0.75); } },
+        CurveInputChange { "SourceGain", [] (SpectrumMatchEngine& e) { e.setNormalisedParameter (ParameterIndex::gainSource, 0.25); } },
+        CurveInputChange { "IrLengthOnly", [] (SpectrumMatchEngine& e) { e.setNormalisedParameter (ParameterIndex::irLength, 0.125); } },
+        CurveInputChange { "SampleRate", [] (SpectrumMatchEngine& e) { e.setSampleRate (96000); } },
+        CurveInputChange { "TargetSum", [] (SpectrumMatchEngine& e)
+                           {
+                               std::vector<float> sum ((size_t) bins, 3.0f);
+                               e.restoreSpectrumSum (SpectrumSide::target, sum.data(), 4);
+                           } },
+        CurveInputChange { "SourceCountOnly", [] (SpectrumMatchEngine& e)
+                           {
+                               int count = 0;
+                               const auto sum = sumOf (e, SpectrumSide::source, count);
+                               e.restoreSpectrumSum (SpectrumSide::source, sum.data(), count + 5);
+                           } },
+        CurveInputChange { "Swap", [] (SpectrumMatchEngine& e) { e.swapSpectra(); } },
+        CurveInputChange { "ClearTarget", [] (SpectrumMatchEngine& e) { e.clearSpectrum (SpectrumSide::target); } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (SpectraOperations, ASideWithACountOfZeroOrLessIsEmpty)
