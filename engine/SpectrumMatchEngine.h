@@ -21,6 +21,7 @@
 
 #include "ConvolverPairExchange.h"
 #include "FrameSlot.h"
+#include "MatchCurve.h"
 #include "RequestCounter.h"
 #include "SpectrumSize.h"
 
@@ -34,7 +35,6 @@
 namespace spectral
 {
 struct ImpulseResponseDesign;
-struct MatchCurveSettings;
 } // namespace spectral
 
 enum class SpectrumSide
@@ -230,6 +230,13 @@ private:
     bool curveValid = false;
     int curveSampleRate = 48000;
     std::uint64_t curveGeneration = 0;          // moves with every published curve
+    // What the published curve was computed from: the sums' generation and
+    // the settings. The same inputs give the same curve, so it is published
+    // again rather than computed again (a restore and the rebuild after it,
+    // or a change of a setting the curve does not read).
+    bool curveInputsKnown = false;
+    std::uint64_t curveSpectraGeneration = 0;
+    spectral::MatchCurveSettings curveSettings;
     std::uint64_t exportResponseGeneration = 0; // curve generation the export response was built from
     std::vector<float> liveImpulseResponse;
     std::vector<float> exportImpulseResponse;

@@ -9,35 +9,61 @@
 #include "convolution/PartitionedConvolver.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace
 {
 constexpr int curvePublishAttempts = 3;
+
+// Bit for bit: a value compares equal to itself even when it is not a
+// number, and 0 differs from -0.
+bool haveSameBits (const spectral::MatchCurveSettings& a, const spectral::MatchCurveSettings& b)
+{
+    static_assert (sizeof (spectral::MatchCurveSettings) == 8 * sizeof (float) + sizeof (int),
+                   "every field of the settings must be compared here");
+
+    const float as[] = { a.gainTarget, a.gainSource, a.smoothAmount, a.lowsHz, a.highsHz, a.amount,
+                         a.normalisedLows, a.normalisedHighs };
+    const float bs[] = { b.gainTarget, b.gainSource, b.smoothAmount, b.lowsHz, b.highsHz, b.amount,
+                         b.normalisedLows, b.normalisedHighs };
+    return std::memcmp (as, bs, sizeof (as)) == 0 && a.sampleRate == b.sampleRate;
+}
 } // namespace
 
 void SpectrumMatchEngine::computeMatchCurve()
 {
-    // Heap, not stack: this runs on host threads too.
-    std::vector<float> target ((size_t) fftSize), source ((size_t) fftSize), curve ((size_t) fftSize);
+    // Heap, not stack: this runs on host threads too (allocated only when
+    // there is something to compute).
+    std::vector<float> target, source, curve;
 
     // A curve computed from sums that have changed meanwhile is not published;
     // whoever changed them also asks for a new curve, so giving up after a few
     // attempts loses nothing.
     for (int attempt = 0; attempt < curvePublishAttempts; ++attempt)
     {
+        const auto settings = currentCurveSettings();
         int targetFrames = 0, sourceFrames = 0;
         std::uint64_t generation = 0;
         {
             const std::lock_guard<std::mutex> lock (stateMutex);
-            std::copy (targetSum.begin(), targetSum.end(), target.begin());
-            std::copy (sourceSum.begin(), sourceSum.end(), source.begin());
+
+            if (curveInputsKnown && curveSpectraGeneration == spectraGeneration
+                && haveSameBits (curveSettings, settings))
+            {
+                // Computing it again would give the same values, bit for bit.
+                ++curveGeneration;
+                return;
+            }
+
+            target.assign (targetSum.begin(), targetSum.end());
+            source.assign (sourceSum.begin(), sourceSum.end());
             targetFrames = targetCount;
             sourceFrames = sourceCount;
             generation = spectraGeneration;
         }
 
-        const auto settings = currentCurveSettings();
+        curve.resize ((size_t) fftSize);
         const bool valid = spectral::computeMatchCurve (target.data(), targetFrames, source.data(), sourceFrames, settings,
                                                 curve.data());
 
@@ -48,6 +74,9 @@ void SpectrumMatchEngine::computeMatchCurve()
             curveValid = valid;
             curveSampleRate = settings.sampleRate;
             ++curveGeneration;
+            curveInputsKnown = true;
+            curveSpectraGeneration = generation;
+            curveSettings = settings;
             return;
         }
     }

@@ -37,11 +37,12 @@ void copyFirstChannelToOutputOnlyChannels (juce::AudioBuffer<float>& buffer, int
 }
 } // namespace
 
-DunmarrowAudioProcessor::DunmarrowAudioProcessor()
+DunmarrowAudioProcessor::DunmarrowAudioProcessor (SpectrumMatchEngine::WorkerMode workerMode)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameterTree (*this, nullptr, parameterTreeType, createParameterLayout (this)),
+      engine (workerMode),
       sampleRateAnnouncement ([this]
       {
           if (auto* parameter = parametersByIndex[ParameterIndex::sampleRate])

@@ -18,7 +18,9 @@ class DunmarrowAudioProcessor final : public juce::AudioProcessor,
                                       public juce::AudioProcessorParameter::Listener
 {
 public:
-    DunmarrowAudioProcessor();
+    // WorkerMode::manual runs the engine without its worker thread (see
+    // SpectrumMatchEngine::runWorkerPass); hosts get the thread.
+    explicit DunmarrowAudioProcessor (SpectrumMatchEngine::WorkerMode workerMode = SpectrumMatchEngine::WorkerMode::thread);
     ~DunmarrowAudioProcessor() override;
 
     const juce::String getName() const override;

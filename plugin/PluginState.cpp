@@ -15,6 +15,10 @@ namespace
 // The framework's framing: magic number, text length, the text, a zero byte.
 constexpr int framingHeaderSize = 8;
 
+// Significant digits of a number's exponent: any more and the value is 0 or
+// not finite anyway.
+constexpr int maximumExponentDigits = 4;
+
 void appendSpectrum (juce::XmlElement& root, const char* tag, const SpectrumSum& sum)
 {
     jassert (sum.values.size() == static_cast<size_t> (spectrumValues));
@@ -220,7 +224,19 @@ std::optional<double> parseFiniteNumber (const juce::String& text)
         if (*p == '+' || *p == '-')
             ++p;
 
-        if (skipDigits() == 0)
+        int leadingZeros = 0;
+
+        while (*p == '0')
+        {
+            ++p;
+            ++leadingZeros;
+        }
+
+        const int exponentDigits = skipDigits();
+
+        // The framework reads the exponent into an int without a bound; a
+        // longer one would overflow it.
+        if (leadingZeros + exponentDigits == 0 || exponentDigits > maximumExponentDigits)
             return std::nullopt;
     }
 

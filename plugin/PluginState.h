@@ -57,7 +57,8 @@ std::optional<SpectrumSum> readSpectrum (const juce::XmlElement& element);
 std::optional<int> parseBlockCount (const juce::String& text);
 
 // A decimal number ([+-] digits [. digits] [e [+-] digits], blanks around
-// allowed) whose value is finite; nothing for anything else.
+// allowed) whose value is finite and whose exponent has at most four digits
+// after its leading zeros; nothing for anything else.
 std::optional<double> parseFiniteNumber (const juce::String& text);
 
 // Prepares the parameter tree built from a restored state, child by child as

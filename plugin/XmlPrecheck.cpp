@@ -59,6 +59,7 @@ bool xmlTextIsSafeToParse (const char* text, std::size_t length, int maximumTags
         ++end;
 
     int tags = 0;
+    bool elementSeen = false;
 
     for (std::size_t i = 0; i < end;)
     {
@@ -72,12 +73,23 @@ bool xmlTextIsSafeToParse (const char* text, std::size_t length, int maximumTags
             if (++tags > maximumTags)
                 return false;
 
-            if (i + 2 < end && bytes[i + 1] == '!')
+            const unsigned char next = i + 1 < end ? bytes[i + 1] : 0;
+
+            if (next == '!' && i + 2 < end)
             {
                 const unsigned char c = bytes[i + 2];
 
                 if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
                     return false;
+            }
+            else if (next == '?')
+            {
+                if (elementSeen)
+                    return false;
+            }
+            else if (next != '!')
+            {
+                elementSeen = true;
             }
         }
 

@@ -9,11 +9,17 @@
 // self-referring entity would overflow the host thread's stack, and malformed
 // UTF-8 would make it read past the end of the text.
 //
+// Within an element, a processing instruction ("<?...?>") followed by text
+// makes it loop for ever: it skips the instruction looking for the next tag,
+// then steps back before it to read the text, and finds the instruction
+// again.
+//
 // The text must be well-formed UTF-8. The nesting test is deliberately blunt,
 // so that it can never under-estimate: the depth is at most the number of '<'
-// characters, which must not exceed maximumTags. And no "<!" may be followed
-// by a letter (as in "<!DOCTYPE" or "<!ENTITY"; comments and CDATA sections
-// stay allowed). Our own states hold fewer than twenty '<', no document type
-// and only ASCII. The text ends at length or at the first zero byte, as the
-// parser's does.
+// characters, which must not exceed maximumTags. No "<!" may be followed by a
+// letter (as in "<!DOCTYPE" or "<!ENTITY"; comments and CDATA sections stay
+// allowed). And "<?" may only come before the first element (the XML
+// declaration). Our own states hold fewer than twenty '<', no document type,
+// no processing instruction after the declaration and only ASCII. The text
+// ends at length or at the first zero byte, as the parser's does.
 bool xmlTextIsSafeToParse (const char* text, std::size_t length, int maximumTags) noexcept;

@@ -130,4 +130,29 @@ inline std::unique_ptr<SpectrumMatchEngine> makeRunningEngine()
     return engine;
 }
 
+constexpr int bins = SpectrumMatchEngine::fftSize;
+
+// A manual engine with the processor's defaults after its first rebuild.
+inline std::unique_ptr<SpectrumMatchEngine> makeQuietEngine()
+{
+    auto engine = makeManualEngine();
+    applyProcessorDefaults (*engine);
+    engine->runWorkerPass();
+    return engine;
+}
+
+inline std::vector<float> ramp8192 (float offset)
+{
+    std::vector<float> v (8192);
+    for (int i = 0; i < 8192; ++i)
+        v[(size_t) i] = offset + 0.001f * (float) i;
+    return v;
+}
+
+inline std::vector<float> sumOf (SpectrumMatchEngine& engine, SpectrumSide side, int& count)
+{
+    std::vector<float> sum ((size_t) bins);
+    count = engine.copySpectrumSum (side, sum.data());
+    return sum;
+}
 } // namespace enginetest

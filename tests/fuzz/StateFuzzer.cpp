@@ -1,5 +1,8 @@
 // libFuzzer entry: every input goes through setStateInformation of one
-// processor; a broken rule aborts like a crash would.
+// processor; a broken rule aborts like a crash would. The engine runs without
+// its worker thread: the checker rebuilds on this thread when there is
+// something new to rebuild, so that a fault there is found with the input
+// that caused it and no rebuild competes with the inputs for time.
 #include "StateInputCheck.h"
 #include "TemporaryHome.h"
 
@@ -14,7 +17,8 @@ struct FuzzTarget
     // The processor writes its settings file; keep it away from the real user.
     TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI runtime;
-    DunmarrowAudioProcessor processor;
+    DunmarrowAudioProcessor processor { SpectrumMatchEngine::WorkerMode::manual };
+    StateInputChecker checker { processor };
 };
 
 // Created on first use, so that it is destroyed at exit before the
@@ -36,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    const auto failure = checkStateInput (fuzzTarget().processor, data, size);
+    const auto failure = fuzzTarget().checker.check (data, size);
 
     if (! failure.empty())
     {

@@ -1,34 +1,32 @@
 #include "StateInputCheck.h"
 
-#include "ParameterMapping.h"
-
+#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <vector>
+#include <utility>
 
 namespace
 {
-std::string checkSums (DunmarrowAudioProcessor& processor)
+std::string checkSums (const StateSnapshot& state)
 {
-    std::vector<float> sum (SpectrumMatchEngine::fftSize);
+    if (state.targetCount < 0 || state.sourceCount < 0)
+        return "negative count";
 
-    for (auto side : { SpectrumSide::target, SpectrumSide::source })
-    {
-        const int count = processor.engine.copySpectrumSum (side, sum.data());
-
-        if (count < 0)
-            return "negative count";
-
-        for (float v : sum)
+    for (const auto* sum : { &state.target, &state.source })
+        for (float v : *sum)
             if (! std::isfinite (v) || v < 0.0f)
                 return "spectrum value not finite or negative";
-    }
 
     return {};
 }
 } // namespace
 
-std::string checkStateInput (DunmarrowAudioProcessor& processor, const std::uint8_t* data, std::size_t size)
+StateInputChecker::StateInputChecker (DunmarrowAudioProcessor& processorToCheck)
+    : processor (processorToCheck)
+{
+}
+
+std::string StateInputChecker::check (const std::uint8_t* data, std::size_t size)
 {
     processor.setStateInformation (data, static_cast<int> (size > INT_MAX ? INT_MAX : size));
 
@@ -43,16 +41,46 @@ std::string checkStateInput (DunmarrowAudioProcessor& processor, const std::uint
             return "engine missed parameter " + std::to_string (i);
     }
 
-    if (auto failure = checkSums (processor); ! failure.empty())
+    takeStateSnapshot (processor, current);
+
+    if (auto failure = checkSums (current); ! failure.empty())
         return failure;
 
-    juce::MemoryBlock first, second;
+    // A rebuild from the same parameters and sums repeats the same work.
+    // (Outside manual worker mode runWorkerPass does nothing.)
+    if (! lastRebuilt.matches (processor.engine, current))
+    {
+        processor.engine.runWorkerPass();
+        lastRebuilt.take (processor.engine, current);
+    }
+
+    for (size_t i = 0; i < numFixedPoints; ++i)
+        if (isSameState (fixedPoints[i], current))
+            return {};
+
+    return checkRoundTrip();
+}
+
+std::string StateInputChecker::checkRoundTrip()
+{
+    juce::MemoryBlock first;
     processor.getStateInformation (first);
     processor.setStateInformation (first.getData(), static_cast<int> (first.getSize()));
-    processor.getStateInformation (second);
 
-    if (first != second)
-        return "save and restore is not a fixed point";
+    // A restore that leaves the same state saves the same bytes again.
+    takeStateSnapshot (processor, restored);
 
+    if (! isSameState (current, restored))
+    {
+        juce::MemoryBlock second;
+        processor.getStateInformation (second);
+
+        if (first != second)
+            return "save and restore is not a fixed point";
+    }
+
+    std::swap (fixedPoints[nextFixedPoint], current);
+    nextFixedPoint = (nextFixedPoint + 1) % fixedPoints.size();
+    numFixedPoints = std::min (numFixedPoints + 1, fixedPoints.size());
     return {};
 }

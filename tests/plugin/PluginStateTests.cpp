@@ -297,6 +297,9 @@ const DamageCase damageCases[] = {
       { auto b = v; b[(size_t) v.getSize() - 20] = (char) 0xff; return b; }, Side::kept, Side::kept, false },
     { "length field cutting a character", [] (juce::XmlElement& x, const juce::MemoryBlock&)
       { return lengthCuttingACharacter (x); }, Side::kept, Side::kept, false },
+    { "instruction followed by text inside the root", [] (juce::XmlElement& x, const juce::MemoryBlock&)
+      { auto text = x.toString().toStdString();
+        return framedByHand (text.insert (text.rfind ("</"), "<?x?>text")); }, Side::kept, Side::kept, false },
     { "nesting 300 deep", [] (juce::XmlElement&, const juce::MemoryBlock&) { return nested (300); }, Side::kept, Side::kept, false },
     { "nesting 200000 deep", [] (juce::XmlElement&, const juce::MemoryBlock&) { return nested (200000); }, Side::kept, Side::kept, false },
     { "self-referring entity", [] (juce::XmlElement&, const juce::MemoryBlock& v)
@@ -573,8 +576,12 @@ TEST (StateParsing, FiniteNumber)
     EXPECT_EQ (PluginState::parseFiniteNumber (".5"), 0.5);
     EXPECT_EQ (PluginState::parseFiniteNumber ("5."), 5.0);
     EXPECT_EQ (PluginState::parseFiniteNumber ("+1E+2"), 100.0);
+    EXPECT_EQ (PluginState::parseFiniteNumber ("5e-0000000000000000001"), 0.5);
+    EXPECT_EQ (PluginState::parseFiniteNumber ("1e-9999"), 0.0);
 
-    for (const char* bad : { "", " ", ".", "-", "e5", "1e", "1e+", "nan", "inf", "-Infinity", "1e400", "1,5", "0x1p3", "1 2" })
+    // "1e-70000000470" would overflow the framework's exponent.
+    for (const char* bad : { "", " ", ".", "-", "e5", "1e", "1e+", "nan", "inf", "-Infinity", "1e400", "1,5", "0x1p3", "1 2",
+                             "1e-70000000470", "0.3e700000047683716", "1e10000" })
         EXPECT_FALSE (PluginState::parseFiniteNumber (bad).has_value()) << bad;
 }
 } // namespace

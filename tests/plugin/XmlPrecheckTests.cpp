@@ -34,6 +34,19 @@ TEST (XmlPrecheck, RefusesDocumentTypesButNotCommentsOrCdata)
     EXPECT_TRUE (safe ("<a>!</a><"));
 }
 
+TEST (XmlPrecheck, ProcessingInstructionsOnlyBeforeTheFirstElement)
+{
+    EXPECT_TRUE (safe ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <a><b/></a>"));
+    EXPECT_TRUE (safe ("<?xml version=\"1.0\"?><!-- c --><?other?><a/>"));
+    // Inside an element the parser never gets past one followed by text.
+    EXPECT_FALSE (safe ("<a><?x?>text</a>"));
+    EXPECT_FALSE (safe ("<?xml version=\"1.0\"?><a><b/><?x?></a>"));
+    EXPECT_FALSE (safe ("<a/><?x?>"));
+    EXPECT_FALSE (safe ("< a><?x?>b</a>"));
+    EXPECT_TRUE (safe ("<a>?</a>"));
+    EXPECT_TRUE (safe ("<a>text<</a>"));
+}
+
 TEST (XmlPrecheck, TextMustBeWellFormedUtf8)
 {
     EXPECT_TRUE (safe ("<a x=\"Proj\xc3\xa9t \xe2\x86\x92 \xf0\x9d\x84\x9e\"/>"));

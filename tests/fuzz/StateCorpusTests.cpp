@@ -7,7 +7,8 @@ namespace
 {
 TEST (StateCorpus, EveryInputKeepsTheRules)
 {
-    DunmarrowAudioProcessor processor;
+    DunmarrowAudioProcessor processor (SpectrumMatchEngine::WorkerMode::manual);
+    StateInputChecker checker (processor);
     int inputs = 0;
 
     for (const char* folder : { CORVALUME_FUZZ_CORPUS_DIR, CORVALUME_FUZZ_CRASHES_DIR })
@@ -21,7 +22,7 @@ TEST (StateCorpus, EveryInputKeepsTheRules)
 
             juce::MemoryBlock bytes;
             ASSERT_TRUE (file.loadFileAsData (bytes));
-            EXPECT_EQ (checkStateInput (processor, static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize()), "")
+            EXPECT_EQ (checker.check (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize()), "")
                 << file.getFullPathName();
             ++inputs;
         }

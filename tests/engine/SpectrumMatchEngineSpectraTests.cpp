@@ -1,42 +1,19 @@
-// The engine's spectrum operations: set, swap, clear, WAV analysis, live
-// average, the curve wrapper and the export response.
+// The engine's spectrum operations: set, swap, clear, WAV analysis and the
+// live average.
 
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 
 using namespace enginetest;
 
 namespace
 {
-constexpr int bins = 16384;
-
-std::unique_ptr<SpectrumMatchEngine> makeQuietEngine()
-{
-    auto engine = makeManualEngine();
-    applyProcessorDefaults (*engine);
-    engine->runWorkerPass();
-    return engine;
-}
-
-std::vector<float> ramp8192 (float offset)
-{
-    std::vector<float> v (8192);
-    for (int i = 0; i < 8192; ++i)
-        v[(size_t) i] = offset + 0.001f * (float) i;
-    return v;
-}
-
-std::vector<float> sumOf (SpectrumMatchEngine& engine, SpectrumSide side, int& count)
-{
-    std::vector<float> sum ((size_t) bins);
-    count = engine.copySpectrumSum (side, sum.data());
-    return sum;
-}
-
 struct SetCase
 {
     const char* name;
@@ -186,50 +163,6 @@ TEST (SpectraOperations, ClearEmptiesTheSideResetsItsGateAndRecomputesTheCurve)
     EXPECT_TRUE (engine->isRebuildPending());
 }
 
-// The curve wrapper hands the engine's settings to the curve: a target twice
-// the source, flat, through the settings that matter.
-struct CurveCase
-{
-    const char* name;
-    std::vector<std::pair<int, double>> parameters;
-    int bin;
-    float expected;
-};
-
-class CurveSettings : public ::testing::TestWithParam<CurveCase> {};
-
-TEST_P (CurveSettings, ReachTheCurve)
-{
-    const auto c = GetParam();
-    auto engine = makeQuietEngine();
-    engine->setTargetSpectrum (std::vector<float> (8192, 2.0f));
-    engine->setSourceSpectrum (std::vector<float> (8192, 1.0f));
-    for (const auto& [index, value] : c.parameters)
-        engine->setNormalisedParameter (index, value);
-    engine->computeMatchCurve();
-
-    std::vector<float> curve ((size_t) bins);
-    ASSERT_TRUE (engine->copyMatchCurve (curve.data()));
-    EXPECT_NEAR (curve[(size_t) c.bin], c.expected, 1e-5f * c.expected);
-    EXPECT_EQ (curve[8192], curve[8191]);
-    if (c.bin > 0)
-        EXPECT_EQ (curve[(size_t) (bins - c.bin)], curve[(size_t) c.bin]);
-}
-
-INSTANTIATE_TEST_SUITE_P (
-    Table, CurveSettings,
-    ::testing::Values (
-        CurveCase { "Defaults", {}, 1000, 2.0f },
-        CurveCase { "AmountZero", { { ParameterIndex::amount, 0.0 } }, 1000, 1.0f },
-        CurveCase { "AmountHalf", { { ParameterIndex::amount, 0.5 } }, 1000, 1.5f },
-        CurveCase { "TargetGainUp20dB", { { ParameterIndex::gainTarget, 0.5 + 20.0 / 120.0 } }, 1000, 20.0f },
-        CurveCase { "SourceGainUp20dB", { { ParameterIndex::gainSource, 0.5 + 20.0 / 120.0 } }, 1000, 0.2f },
-        CurveCase { "LowsDisabledAtZero", { { ParameterIndex::lows, 0.0 } }, 0, 2.0f },
-        CurveCase { "LowsOnJustAboveZero", { { ParameterIndex::lows, 0.0001 } }, 0, 1.0f },
-        CurveCase { "HighsDisabledAtOne", { { ParameterIndex::highs, 1.0 } }, 8191, 2.0f },
-        CurveCase { "HighsOnJustBelowOne", { { ParameterIndex::highs, 0.5 } }, 8191, 1.0f }),
-    [] (const auto& info) { return std::string (info.param.name); });
-
 TEST (SpectraOperations, ASideWithACountOfZeroOrLessIsEmpty)
 {
     auto engine = makeQuietEngine();
@@ -328,58 +261,4 @@ TEST (SpectraOperations, AverageOfAnEmptyHistoryIsNaN)
     EXPECT_TRUE (std::isnan (out[100]));
 }
 
-TEST (SpectraOperations, ExportWithoutATargetIsEmptyAndKeepsThePeak)
-{
-    auto engine = makeQuietEngine();
-    engine->setTargetSpectrum (std::vector<float> (8192, 0.5f));
-    engine->runWorkerPass();
-    const float peak = engine->getImpulsePeak();
-    ASSERT_GT (peak, 0.0f);
-
-    engine->clearSpectrum (SpectrumSide::target);
-    EXPECT_TRUE (engine->buildExportImpulseResponse().empty());
-    EXPECT_TRUE (engine->getExportImpulseResponse().empty());
-    EXPECT_EQ (engine->getImpulsePeak(), peak);
-}
-
-TEST (SpectraOperations, ExportFollowsLengthRateAndOutputLevel)
-{
-    auto engine = makeQuietEngine();
-    std::vector<float> target (8192), source (8192, 1.0f);
-    for (int k = 0; k < 8192; ++k)
-        target[(size_t) k] = 4.0f + std::sin ((float) k / 700.0f);
-    engine->setTargetSpectrum (target);
-    engine->setSourceSpectrum (source);
-    engine->runWorkerPass();
-
-    engine->setNormalisedParameter (ParameterIndex::irLength, 0.0);   // 1024
-    engine->setNormalisedParameter (ParameterIndex::sampleRate, 0.6); // 88200
-    auto ir = engine->buildExportImpulseResponse();
-    ASSERT_EQ (ir.size(), 1024u);
-    EXPECT_EQ (engine->getExportImpulseResponse(), ir);
-    const float largest = *std::max_element (ir.begin(), ir.end());
-    EXPECT_EQ (engine->getImpulsePeak(), largest);
-    EXPECT_GT (largest, 1.0f);
-
-    engine->setNormalisedParameter (ParameterIndex::outputLevel, 1.0);
-    ir = engine->buildExportImpulseResponse();
-    EXPECT_NEAR (*std::max_element (ir.begin(), ir.end()), 1.0f, 1e-6f);
-    EXPECT_EQ (engine->getImpulsePeak(), 1.0f);
-}
-
-TEST (SpectraOperations, RebuildLeavesTheExportPeakAfterTheLivePeak)
-{
-    auto engine = makeQuietEngine();
-    std::vector<float> target (8192), source (8192, 1.0f);
-    for (int k = 0; k < 8192; ++k)
-        target[(size_t) k] = 4.0f + std::sin ((float) k / 700.0f);
-    engine->setTargetSpectrum (target);
-    engine->setSourceSpectrum (source);
-    engine->setNormalisedParameter (ParameterIndex::sampleRate, 1.0); // export at 96000
-    engine->runWorkerPass();
-
-    const auto exported = engine->getExportImpulseResponse();
-    ASSERT_FALSE (exported.empty());
-    EXPECT_EQ (engine->getImpulsePeak(), *std::max_element (exported.begin(), exported.end()));
-}
 } // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+// Everything that a processor's saved state and its next restore depend on:
+// the parameter tree as a save writes it, the parameter values (a restore
+// keeps a value the state lacks), and both spectrum sums with their counts.
+// Two equal snapshots therefore save the same bytes and restore those bytes
+// alike; the state fuzzer relies on that to skip work that cannot find
+// anything new.
+
+#include "DunmarrowAudioProcessor.h"
+#include "ParameterMapping.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+struct StateSnapshot
+{
+    std::unique_ptr<juce::XmlElement> tree;
+    std::array<float, ParameterIndex::count> parameters {};
+    std::vector<float> target, source;
+    int targetCount = 0, sourceCount = 0;
+};
+
+// Fills snapshot in place (the sums keep their storage from call to call).
+void takeStateSnapshot (DunmarrowAudioProcessor& processor, StateSnapshot& snapshot);
+
+// Equal only when nothing differs, not even by the sign of a zero or the
+// spelling of a number.
+bool isSameState (const StateSnapshot& a, const StateSnapshot& b);
+
+// What the engine's rebuild works from: its parameters, its rate and both
+// sums with their counts.
+class EngineInputs
+{
+public:
+    // Whether the engine, whose state is in snapshot, would rebuild from
+    // these very inputs.
+    bool matches (const SpectrumMatchEngine& engine, const StateSnapshot& snapshot) const;
+    void take (const SpectrumMatchEngine& engine, const StateSnapshot& snapshot);
+
+private:
+    std::array<float, ParameterIndex::count> parameters {};
+    int sampleRate = 0;
+    std::vector<float> target, source;
+    int targetCount = -1, sourceCount = -1;
+};
