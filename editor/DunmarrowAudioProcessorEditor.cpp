@@ -203,16 +203,38 @@ void DunmarrowAudioProcessorEditor::attachSlider (juce::Slider& slider, int para
 {
     auto& attachment = sliderAttachments[(size_t) parameterIndex];
     attachment.reset();
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-        audioProcessor.parameterTree, parameterIDs[(size_t) parameterIndex], slider);
+
+    auto& tree = audioProcessor.parameterTree;
+    if (auto* parameter = tree.getParameter (parameterIDs[(size_t) parameterIndex]))
+        attachment = std::make_unique<PolledSliderAttachment> (*parameter, slider, tree.undoManager);
+    else
+        jassertfalse;
 }
 
 void DunmarrowAudioProcessorEditor::attachButton (juce::Button& button, int parameterIndex)
 {
     auto& attachment = buttonAttachments[(size_t) parameterIndex];
     attachment.reset();
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        audioProcessor.parameterTree, parameterIDs[(size_t) parameterIndex], button);
+
+    auto& tree = audioProcessor.parameterTree;
+    if (auto* parameter = tree.getParameter (parameterIDs[(size_t) parameterIndex]))
+        attachment = std::make_unique<PolledButtonAttachment> (*parameter, button, tree.undoManager);
+    else
+        jassertfalse;
+}
+
+// The attachments never hear of a change (a host may make it on its audio
+// thread, where nothing may post a message); each tick shows the parameters'
+// values instead.
+void DunmarrowAudioProcessorEditor::followParameters()
+{
+    for (auto& attachment : sliderAttachments)
+        if (attachment != nullptr)
+            attachment->followParameter();
+
+    for (auto& attachment : buttonAttachments)
+        if (attachment != nullptr)
+            attachment->followParameter();
 }
 
 //==============================================================================
@@ -235,6 +257,7 @@ void DunmarrowAudioProcessorEditor::timerCallback()
 {
     const juce::ScopedLock sl (lock);
 
+    followParameters();
     takeReadouts();
 
     if (frequencyPlot.needsRepaint())

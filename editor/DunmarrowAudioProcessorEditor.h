@@ -3,9 +3,10 @@
 // The plug-in's window. It lays its controls out in base coordinates of a
 // 1400 x 760 window and scales them with the window's width; binds the
 // parameter controls to the processor's parameters; shows the value and
-// sample-rate read-outs and two notices; repaints the plot when the engine's
-// data has moved (a 30 Hz timer); and carries the capture, spectrum and file
-// actions. Message thread only.
+// sample-rate read-outs and two notices; moves the controls to their
+// parameters' values and repaints the plot when the engine's data has moved
+// (a 30 Hz timer); and carries the capture, spectrum and file actions.
+// Message thread only.
 //
 // The implementation is split by concern: the window itself here, its size
 // rules in EditorSizing.cpp, the user's actions in EditorActions.cpp.
@@ -22,6 +23,7 @@
 #include "FlatToggleButton.h"
 #include "FrequencyPlot.h"
 #include "ParameterMapping.h"
+#include "PolledParameterAttachments.h"
 #include "RotaryKnobPw.h"
 #include "RotaryKnobSmall.h"
 #include "SpectrumFileFormat.h"
@@ -65,6 +67,7 @@ private:
     // The window (DunmarrowAudioProcessorEditor.cpp).
     void attachSlider (juce::Slider& slider, int parameterIndex);
     void attachButton (juce::Button& button, int parameterIndex);
+    void followParameters();
     void takeReadouts();
     bool isInHeaderHotSpot (juce::Point<int> position) const;
     void showEditorMenu();
@@ -139,10 +142,8 @@ private:
     int dragStartWidth = 0;
     ResizeLimits limits; // 800, 4000, 3000 until a display is found
     // After the controls, so that each is released before the control it binds.
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, ParameterIndex::count>
-        sliderAttachments;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, ParameterIndex::count>
-        buttonAttachments;
+    std::array<std::unique_ptr<PolledSliderAttachment>, ParameterIndex::count> sliderAttachments;
+    std::array<std::unique_ptr<PolledButtonAttachment>, ParameterIndex::count> buttonAttachments;
     juce::Image backgroundImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DunmarrowAudioProcessorEditor)

@@ -91,10 +91,13 @@ void DunmarrowAudioProcessorEditor::viewModeClicked()
 
 // The spectra change sides in the engine; the gains change sides through
 // their knobs, whose attachments tell the host. Both happen within the click,
-// so each spectrum keeps the gain it had.
+// so each spectrum keeps the gain it had. The knobs first catch up with their
+// parameters: one still showing the value it is given would not notify its
+// attachment, and its parameter would keep the other side's gain.
 void DunmarrowAudioProcessorEditor::swapClicked()
 {
     engine().swapSpectra();
+    followParameters();
 
     const auto& parameters = audioProcessor.getParameters();
     const float a = parameters[ParameterIndex::gainTarget]->getValue();

@@ -231,7 +231,8 @@ TEST (EditorWindow, ParameterButtonsAndKnobsFollowTheirParametersBothWays)
         EXPECT_EQ (parameter.getValue(), before ? 0.0f : 1.0f) << "a click sets the parameter";
 
         setThroughHost (parameter, before ? 1.0f : 0.0f);
-        EXPECT_EQ (b.button.getToggleState(), before) << "the host's change moves the button";
+        ui.tick();
+        EXPECT_EQ (b.button.getToggleState(), before) << "the host's change moves the button at the next tick";
     }
 
     const struct
@@ -251,7 +252,8 @@ TEST (EditorWindow, ParameterButtonsAndKnobsFollowTheirParametersBothWays)
         auto& parameter = ed.parameter (k.parameter);
 
         setThroughHost (parameter, 0.25f);
-        EXPECT_NEAR (k.knob.getValue(), 0.25, 1e-6) << "the host's change moves the knob";
+        ui.tick();
+        EXPECT_NEAR (k.knob.getValue(), 0.25, 1e-6) << "the host's change moves the knob at the next tick";
 
         k.knob.setValue (0.75, juce::sendNotificationSync);
         EXPECT_NEAR (parameter.getValue(), 0.75f, 1e-6f) << "the knob sets the parameter";

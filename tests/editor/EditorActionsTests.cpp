@@ -104,6 +104,9 @@ TEST_F (EditorActions, CaptureButtonsStartAndStopAndSwitchAuditionAndLiveOff)
 
     setThroughHost (audition, 1.0f);
     setThroughHost (live, 1.0f);
+    ui.tick();
+    ASSERT_TRUE (ui.auditionButton().getToggleState());
+    ASSERT_TRUE (ui.liveButton().getToggleState());
     click (ui.viewModeButton());
     ASSERT_TRUE (ui.plot().isShowingImpulseResponse());
 
@@ -112,7 +115,9 @@ TEST_F (EditorActions, CaptureButtonsStartAndStopAndSwitchAuditionAndLiveOff)
     EXPECT_FALSE (engine.isCapturing (SpectrumSide::source));
     EXPECT_EQ (audition.getValue(), 0.0f);
     EXPECT_EQ (live.getValue(), 0.0f);
-    EXPECT_FALSE (ui.auditionButton().getToggleState()) << "the attachment follows the host";
+    ui.tick();
+    EXPECT_FALSE (ui.auditionButton().getToggleState()) << "the attachment follows the host at the next tick";
+    EXPECT_FALSE (ui.liveButton().getToggleState());
     EXPECT_FALSE (ui.auditionButton().isEnabled());
     EXPECT_FALSE (ui.liveButton().isEnabled());
     EXPECT_FALSE (ui.plot().isShowingImpulseResponse()) << "a capture shows the spectra";
@@ -182,6 +187,28 @@ TEST_F (EditorActions, ClearEmptiesOneSideAndSwapExchangesSpectraAndGains)
     click (ui.clearTargetButton());
     EXPECT_EQ (sideOf (engine, SpectrumSide::target).count, 0);
     EXPECT_EQ (sideOf (engine, SpectrumSide::source).count, 0);
+}
+
+// A knob shows its parameter's change only at the next tick. A swap before
+// it must still exchange the gains, also when the stale knob already shows
+// the value that it is to take.
+TEST_F (EditorActions, SwapExchangesGainsThatTheKnobsDoNotShowYet)
+{
+    auto& ui = ed.ui();
+    auto& gainTarget = ed.parameter (ParameterIndex::gainTarget);
+    auto& gainSource = ed.parameter (ParameterIndex::gainSource);
+    ui.tick();
+    ASSERT_NEAR (ui.gainTargetKnob().getValue(), 0.5, 1e-6);
+    ASSERT_FLOAT_EQ (gainSource.getValue(), 0.5f);
+
+    setThroughHost (gainTarget, 0.7f);
+    ASSERT_NEAR (ui.gainTargetKnob().getValue(), 0.5, 1e-6) << "not shown before the tick";
+
+    click (ui.swapButton());
+    EXPECT_FLOAT_EQ (gainTarget.getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (gainSource.getValue(), 0.7f);
+    EXPECT_NEAR (ui.gainTargetKnob().getValue(), 0.5, 1e-6);
+    EXPECT_NEAR (ui.gainSourceKnob().getValue(), 0.7, 1e-6);
 }
 
 TEST_F (EditorActions, ViewModeSwitchesThePlotAndForcesARepaint)

@@ -21,50 +21,9 @@
 #include <thread>
 
 #if CORVALUME_COUNT_AUDIO_THREAD_LOCKS
-#include <dlfcn.h>
-#include <pthread.h>
+#include "LockCounter.h"
 
-namespace
-{
-thread_local bool countLocksOnThisThread = false;
-std::atomic<long> lockAcquisitions { 0 };
-
-using LockFunction = int (*) (pthread_mutex_t*);
-std::atomic<LockFunction> realLock { nullptr };
-std::atomic<LockFunction> realTryLock { nullptr };
-
-LockFunction resolve (std::atomic<LockFunction>& slot, const char* name)
-{
-    auto function = slot.load (std::memory_order_acquire);
-    if (function == nullptr)
-    {
-        function = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, name));
-        slot.store (function, std::memory_order_release);
-    }
-    return function;
-}
-
-struct ScopedLockCounting
-{
-    ScopedLockCounting() { countLocksOnThisThread = true; }
-    ~ScopedLockCounting() { countLocksOnThisThread = false; }
-};
-} // namespace
-
-// Every std::mutex and juce::CriticalSection ends here.
-extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
-{
-    if (countLocksOnThisThread)
-        lockAcquisitions.fetch_add (1);
-    return resolve (realLock, "pthread_mutex_lock") (mutex);
-}
-
-extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex)
-{
-    if (countLocksOnThisThread)
-        lockAcquisitions.fetch_add (1);
-    return resolve (realTryLock, "pthread_mutex_trylock") (mutex);
-}
+#include <mutex>
 #endif
 
 using namespace enginetest;
@@ -127,7 +86,7 @@ void runAudioThread (SpectrumMatchEngine& engine, const std::atomic<bool>& stop,
         {
             alloccount::ScopedCounting counting;
 #if CORVALUME_COUNT_AUDIO_THREAD_LOCKS
-            ScopedLockCounting lockCounting;
+            lockcount::ScopedCounting lockCounting;
 #endif
             if (automate)
                 engine.setNormalisedParameter (index, value);
@@ -151,7 +110,7 @@ void runAudioThread (SpectrumMatchEngine& engine, const std::atomic<bool>& stop,
     report.allocations = alloccount::allocations();
     report.deallocations = alloccount::deallocations();
 #if CORVALUME_COUNT_AUDIO_THREAD_LOCKS
-    report.locks = lockAcquisitions.load();
+    report.locks = lockcount::acquisitions();
 #endif
 }
 
@@ -258,12 +217,12 @@ void runHostThread (SpectrumMatchEngine& engine, const std::atomic<bool>& stop, 
 TEST (RealTimeStress, LockCounterSeesMutexLocks)
 {
     std::mutex mutex;
-    const long before = lockAcquisitions.load();
+    const long before = lockcount::acquisitions();
     {
-        ScopedLockCounting counting;
+        lockcount::ScopedCounting counting;
         const std::lock_guard<std::mutex> lock (mutex);
     }
-    EXPECT_EQ (lockAcquisitions.load(), before + 1);
+    EXPECT_EQ (lockcount::acquisitions(), before + 1);
 }
 #endif
 
@@ -281,7 +240,7 @@ TEST (RealTimeStress, AudioThreadStaysRealTimeSafeUnderLoadFromEveryThread)
     ASSERT_TRUE (waitUntil ([&] { return engine->hasConvolvers(); }));
 
 #if CORVALUME_COUNT_AUDIO_THREAD_LOCKS
-    lockAcquisitions.store (0);
+    lockcount::reset();
 #endif
     const int pairsAtStart = engine->getInstalledConvolverPairs();
     std::atomic<bool> stop { false };
