@@ -3,10 +3,11 @@
 // parameters; a host thread that saves and restores states (valid and
 // malformed) and cycles activation at changing rates; a parameter thread that
 // changes every parameter as a host's own threads do; and the message thread,
-// which runs the framework's timers and the plug-in's posted work and takes the
-// read-outs an editor would show. Run under ThreadSanitizer it proves the
-// processor's hand-overs race-free; everywhere it proves that the audio thread
-// allocates and frees nothing and that the output stays finite.
+// which runs the framework's timers, the plug-in's posted work and the open
+// editor, painted over and over. Run under ThreadSanitizer it proves the
+// processor's and the editor's hand-overs race-free; everywhere it proves that
+// the audio thread allocates and frees nothing, with the editor open, and that
+// the output stays finite.
 
 #include "AllocationCounter.h"
 #include "DunmarrowAudioProcessor.h"
@@ -183,33 +184,44 @@ void runParameterThread (DunmarrowAudioProcessor& p, const std::atomic<bool>& st
     }
 }
 
-// What an open editor does on the message thread at its refresh rate.
-class ReadoutTaker : private juce::Timer
+// The host's window on the message thread: the processor's own editor, whose
+// 30 Hz timer takes the read-outs and follows the parameters, painted into an
+// image over and over, so that the plot reads the engine while every other
+// thread writes it.
+class OpenEditor : private juce::Timer
 {
 public:
-    ReadoutTaker (DunmarrowAudioProcessor& processorToRead) : p (processorToRead) { startTimer (5); }
-    ~ReadoutTaker() override { stopTimer(); }
+    explicit OpenEditor (DunmarrowAudioProcessor& processor)
+        : editor (processor.createEditorIfNeeded()),
+          image (juce::Image::RGB, 700, 380, false, juce::SoftwareImageType())
+    {
+        startTimer (5);
+    }
 
-    std::atomic<long> rounds { 0 };
+    ~OpenEditor() override
+    {
+        stopTimer();
+        delete editor;
+    }
+
+    bool isOpen() const noexcept { return editor != nullptr; }
+
+    std::atomic<long> paints { 0 };
 
 private:
     void timerCallback() override
     {
-        const auto due = p.takePendingReadouts();
+        if (editor == nullptr)
+            return;
 
-        for (int i = 0; i <= ParameterIndex::sampleRate; ++i)
-            if ((due & (1u << i)) != 0)
-                texts += p.getValueReadoutText (i).length();
-
-        if ((due & DunmarrowAudioProcessor::sampleRateReadoutBit) != 0)
-            texts += p.getSampleRateReadoutText().length();
-
-        texts += (long) (p.engine.getUpdateCounter() + p.engine.getImpulsePeak());
-        rounds.fetch_add (1);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (0.5f));
+        editor->paintEntireComponent (g, false);
+        paints.fetch_add (1);
     }
 
-    DunmarrowAudioProcessor& p;
-    long texts = 0;
+    juce::AudioProcessorEditor* editor;
+    juce::Image image;
 };
 
 TEST (ProcessorStress, EveryThreadAtOnceStaysRaceFreeAndRealTimeSafe)
@@ -228,7 +240,8 @@ TEST (ProcessorStress, EveryThreadAtOnceStaysRaceFreeAndRealTimeSafe)
     std::atomic<bool> stop { false };
     std::atomic<long> hostOperations { 0 }, parameterOperations { 0 };
     AudioReport report;
-    ReadoutTaker readouts (*p);
+    OpenEditor window (*p);
+    ASSERT_TRUE (window.isOpen());
 
     std::thread audio ([&] { runAudioThread (*p, stop, report); });
     std::thread host ([&] { runHostThread (*p, stop, hostOperations); });
@@ -242,7 +255,7 @@ TEST (ProcessorStress, EveryThreadAtOnceStaysRaceFreeAndRealTimeSafe)
         loaded = runStressUntil (runTime, deadline, [&]
         {
             return report.auditionedBlocks.load() > 100 && p->engine.getInstalledConvolverPairs() - pairsAtStart > 10
-                   && hostOperations.load() > 100 && parameterOperations.load() > 100 && readouts.rounds.load() > 100;
+                   && hostOperations.load() > 100 && parameterOperations.load() > 100 && window.paints.load() > 20;
         });
         juce::MessageManager::getInstance()->stopDispatchLoop();
     });
@@ -256,8 +269,8 @@ TEST (ProcessorStress, EveryThreadAtOnceStaysRaceFreeAndRealTimeSafe)
 
     std::cout << "blocks " << report.blocks.load() << ", auditioned " << report.auditionedBlocks.load()
               << ", pairs installed " << p->engine.getInstalledConvolverPairs() - pairsAtStart << ", host operations "
-              << hostOperations.load() << ", parameter changes " << parameterOperations.load() << ", read-out rounds "
-              << readouts.rounds.load() << std::endl;
+              << hostOperations.load() << ", parameter changes " << parameterOperations.load() << ", editor paints "
+              << window.paints.load() << std::endl;
 
     EXPECT_TRUE (loaded) << "the load did not happen before the deadline";
     EXPECT_EQ (report.allocations, 0);
