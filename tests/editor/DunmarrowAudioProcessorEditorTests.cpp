@@ -362,6 +362,10 @@ TEST (EditorWindow, TheTimerRepaintsThePlotOnlyWhenTheEngineHasMoved)
 
     ed.engine().clearSpectrum (SpectrumSide::target); // moves the counter
     EXPECT_TRUE (plot.needsRepaint());
+
+    // The clear also asks for a rebuild, which moves the counter once more
+    // when it finishes; after that the engine holds still.
+    ASSERT_TRUE (waitUntil ([&] { return ! ed.engine().isRebuildPending(); }));
     (void) render (plot);
     EXPECT_FALSE (plot.needsRepaint());
 }

@@ -9,6 +9,7 @@
 #include "DunmarrowAudioProcessorEditor.h"
 #include "PluginSettings.h"
 #include "RenderTestSupport.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,9 @@ struct EditorOnProcessor
         // The processor reads the settings file, which earlier tests may have
         // written; the width is set afterwards.
         processor = std::make_unique<DunmarrowAudioProcessor>();
+        // Tests start from an engine whose first rebuild has finished, so that
+        // nothing moves its counter behind their back.
+        EXPECT_TRUE (waitUntil ([this] { return ! processor->engine.isRebuildPending(); }));
         pluginSettings().setPluginWidth (storedWidth);
         pluginSettings().save();
         openEditor();
