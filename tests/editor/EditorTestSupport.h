@@ -7,6 +7,7 @@
 #include "DesktopRequests.h"
 #include "DunmarrowAudioProcessor.h"
 #include "DunmarrowAudioProcessorEditor.h"
+#include "MessagePump.h"
 #include "PluginSettings.h"
 #include "RenderTestSupport.h"
 #include "WaitUntil.h"
@@ -19,13 +20,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-namespace juce
-{
-// The framework's own step of its message loop (Linux); the public loops
-// either stop for good or need modal loops.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 // The editor's private parts, for tests.
 struct EditorTestAccess
@@ -61,20 +55,6 @@ struct EditorTestAccess
 
 namespace editortest
 {
-// Handles messages until the condition holds; false at the deadline.
-inline bool pumpUntil (const std::function<bool()>& condition, double seconds = 30.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
-}
-
 // Handles every message posted before this call (the queue is in order).
 inline bool pumpPostedMessages()
 {

@@ -6,6 +6,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "SpectrumMatchEngine.h"
+#include "MessagePump.h"
 #include "WaitUntil.h"
 #include "X11Windows.h"
 
@@ -549,33 +550,8 @@ INSTANTIATE_TEST_SUITE_P (
 //==============================================================================
 // The editor through the module, in a window of the host on the X display.
 
-namespace juce
-{
-// The framework's own step of its message loop (Linux); the public loops
-// either stop for good or need modal loops.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-// Handles the host's messages, and through the run loop the host lends it,
-// the plug-in's, until the condition holds; false at the deadline.
-bool pumpUntil (const std::function<bool()>& condition, double seconds = 60.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
-
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-
-    return true;
-}
-
 // A host's audio thread: plays the same noise through the instance block
 // after block and counts the blocks whose output differs from their input
 // (none should, since the plug-in is not auditioning).
