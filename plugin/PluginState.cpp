@@ -1,5 +1,6 @@
 #include "PluginState.h"
 
+#include "StateBase64.h"
 #include "XmlPrecheck.h"
 
 #include <algorithm>
@@ -19,13 +20,12 @@ constexpr int framingHeaderSize = 8;
 // not finite anyway.
 constexpr int maximumExponentDigits = 4;
 
-void appendSpectrum (juce::XmlElement& root, const char* tag, const SpectrumSum& sum)
+// A spectrum element's start tag as the framework writes an element with
+// the count attribute; its Base64 text follows unescaped (it needs none).
+juce::String spectrumStartTag (const char* tag, const SpectrumSum& sum)
 {
     jassert (sum.values.size() == static_cast<size_t> (spectrumValues));
-
-    auto* element = root.createNewChildElement (tag);
-    element->addTextElement (juce::Base64::toBase64 (sum.values.data(), static_cast<size_t> (spectrumBytes)));
-    element->setAttribute (countAttribute, sum.count);
+    return "<" + juce::String (tag) + " " + countAttribute + "=\"" + juce::String (sum.count) + "\">";
 }
 
 // Reads the first element with the tag, then removes every element with it,
@@ -77,14 +77,65 @@ bool isDigit (juce::juce_wchar c) noexcept
 
 juce::MemoryBlock write (const juce::ValueTree& parameterState, const SpectrumSum& target, const SpectrumSum& source)
 {
+    // The bytes copyXmlToBinary gives for the parameter tree's XML with both
+    // spectrum elements appended. The framework frames and writes the tree
+    // alone; the spectrum elements (nearly all of the bytes) go in before the
+    // root element's end, as the framework would have written them there.
     auto xml = parameterState.createXml();
     jassert (xml != nullptr);
 
-    appendSpectrum (*xml, targetTag, target);
-    appendSpectrum (*xml, sourceTag, source);
+    juce::MemoryBlock framedTree;
+    juce::AudioProcessor::copyXmlToBinary (*xml, framedTree);
 
-    juce::MemoryBlock bytes;
-    juce::AudioProcessor::copyXmlToBinary (*xml, bytes);
+    // Without children the root ends in "/>"; with them, in its end tag.
+    const bool hasChildren = xml->getFirstChildElement() != nullptr;
+    const auto endTag = "</" + xml->getTagName() + ">";
+    const auto rootEnd = hasChildren ? endTag : juce::String ("/>");
+    const auto rootEndBytes = rootEnd.getNumBytesAsUTF8();
+    const auto endTagBytes = endTag.getNumBytesAsUTF8();
+
+    // Everything before the root's end (the zero byte follows it).
+    jassert (framedTree.getSize() > framingHeaderSize + rootEndBytes);
+    const auto head = framedTree.getSize() - 1 - rootEndBytes;
+    jassert (std::memcmp (static_cast<const char*> (framedTree.getData()) + head, rootEnd.toRawUTF8(), rootEndBytes) == 0);
+
+    const juce::String starts[] = { spectrumStartTag (targetTag, target), spectrumStartTag (sourceTag, source) };
+    const juce::String ends[] = { "</" + juce::String (targetTag) + ">", "</" + juce::String (sourceTag) + ">" };
+    const SpectrumSum* sums[] = { &target, &source };
+    constexpr auto textLength = StateBase64::encodedLength (static_cast<size_t> (spectrumBytes));
+
+    auto size = head + (hasChildren ? 0 : 1) + endTagBytes + 1;
+
+    for (int side = 0; side < 2; ++side)
+        size += starts[side].getNumBytesAsUTF8() + textLength + ends[side].getNumBytesAsUTF8();
+
+    juce::MemoryBlock bytes (size);
+    auto* p = static_cast<char*> (bytes.getData());
+    auto put = [&p] (const void* data, size_t count)
+    {
+        std::memcpy (p, data, count);
+        p += count;
+    };
+
+    put (framedTree.getData(), head);
+
+    if (! hasChildren)
+        put (">", 1);
+
+    for (int side = 0; side < 2; ++side)
+    {
+        put (starts[side].toRawUTF8(), starts[side].getNumBytesAsUTF8());
+        StateBase64::encode (sums[side]->values.data(), static_cast<size_t> (spectrumBytes), p);
+        p += textLength;
+        put (ends[side].toRawUTF8(), ends[side].getNumBytesAsUTF8());
+    }
+
+    put (endTag.toRawUTF8(), endTagBytes);
+    put ("", 1);
+    jassert (p == static_cast<char*> (bytes.getData()) + bytes.getSize());
+
+    // The framing's length field: the text without its zero byte.
+    static_cast<juce::uint32*> (bytes.getData())[1] = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (bytes.getSize() - framingHeaderSize - 1));
     return bytes;
 }
 
@@ -138,21 +189,14 @@ std::optional<SpectrumSum> readSpectrum (const juce::XmlElement& element)
         count = *parsed;
     }
 
-    // Decoded into a buffer of its own: a text that is too short or too long
-    // must not leave a sum made of old and new bytes.
-    juce::MemoryBlock decoded;
-    bool valid = false;
-    {
-        juce::MemoryOutputStream out (decoded, false);
-        valid = juce::Base64::convertFromBase64 (out, element.getAllSubText());
-    }
-
-    if (! valid || decoded.getSize() != static_cast<size_t> (spectrumBytes))
-        return std::nullopt;
-
+    // Decoded straight into a sum of its own: a text that is too short or too
+    // long leaves nothing behind.
     SpectrumSum sum;
     sum.values.resize (static_cast<size_t> (spectrumValues));
-    std::memcpy (sum.values.data(), decoded.getData(), static_cast<size_t> (spectrumBytes));
+
+    if (! StateBase64::decodeExactly (element.getAllSubText(), sum.values.data(), static_cast<size_t> (spectrumBytes)))
+        return std::nullopt;
+
     sum.count = count;
 
     for (const float v : sum.values)

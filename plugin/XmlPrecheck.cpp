@@ -1,5 +1,8 @@
 #include "XmlPrecheck.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
 bool isContinuation (unsigned char byte) noexcept
@@ -45,6 +48,19 @@ std::size_t sequenceLength (const unsigned char* text, std::size_t i, std::size_
 
     return length;
 }
+
+// Whether the eight bytes at text are all ASCII and none is '<' (nor zero,
+// which cannot occur before the end): such bytes need no further look.
+bool isPlainWord (const unsigned char* text) noexcept
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u, highBits = 0x8080808080808080u;
+    std::uint64_t word;
+    std::memcpy (&word, text, sizeof (word));
+
+    const auto lessThan = word ^ (ones * '<');
+    const bool hasLessThan = ((lessThan - ones) & ~lessThan & highBits) != 0;
+    return (word & highBits) == 0 && ! hasLessThan;
+}
 } // namespace
 
 bool xmlTextIsSafeToParse (const char* text, std::size_t length, int maximumTags) noexcept
@@ -53,16 +69,21 @@ bool xmlTextIsSafeToParse (const char* text, std::size_t length, int maximumTags
         return true;
 
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-    std::size_t end = 0;
-
-    while (end < length && bytes[end] != 0)
-        ++end;
+    const auto* zero = static_cast<const unsigned char*> (std::memchr (bytes, 0, length));
+    const std::size_t end = zero != nullptr ? static_cast<std::size_t> (zero - bytes) : length;
 
     int tags = 0;
     bool elementSeen = false;
 
     for (std::size_t i = 0; i < end;)
     {
+        // Most of a state is Base64 text: skip it a word at a time.
+        if (end - i >= 8 && isPlainWord (bytes + i))
+        {
+            i += 8;
+            continue;
+        }
+
         const auto step = sequenceLength (bytes, i, end);
 
         if (step == 0)

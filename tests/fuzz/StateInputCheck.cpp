@@ -24,6 +24,21 @@ std::string checkSums (const StateSnapshot& state)
 StateInputChecker::StateInputChecker (DunmarrowAudioProcessor& processorToCheck)
     : processor (processorToCheck)
 {
+    // Every snapshot has the storage of its sums from the start, so that
+    // an input that changes which snapshot is which allocates nothing for
+    // them (libFuzzer suspects a leak in an input that allocates more than it
+    // frees).
+    auto giveStorage = [] (StateSnapshot& s)
+    {
+        s.target.resize (SpectrumMatchEngine::fftSize);
+        s.source.resize (SpectrumMatchEngine::fftSize);
+    };
+
+    giveStorage (current);
+    giveStorage (restored);
+
+    for (auto& s : fixedPoints)
+        giveStorage (s);
 }
 
 std::string StateInputChecker::check (const std::uint8_t* data, std::size_t size)

@@ -23,9 +23,10 @@ std::array<float, ParameterIndex::count> engineParameters (const SpectrumMatchEn
 
 void takeStateSnapshot (DunmarrowAudioProcessor& processor, StateSnapshot& snapshot)
 {
-    // copyState, as a save does: it first writes pending parameter values
-    // into the tree.
-    snapshot.tree = processor.parameterTree.copyState().createXml();
+    // copyState and the framework's single-line text, as a save does:
+    // copyState first writes pending parameter values into the tree.
+    const auto xml = processor.parameterTree.copyState().createXml();
+    snapshot.tree = xml != nullptr ? xml->toString (juce::XmlElement::TextFormat().singleLine()) : juce::String();
 
     for (int i = 0; i < ParameterIndex::count; ++i)
         snapshot.parameters[(size_t) i] = processor.getParameters()[i]->getValue();
@@ -38,9 +39,7 @@ void takeStateSnapshot (DunmarrowAudioProcessor& processor, StateSnapshot& snaps
 
 bool isSameState (const StateSnapshot& a, const StateSnapshot& b)
 {
-    // The XML element compares tag names, attributes in order and children
-    // exactly: equal elements are written as equal text.
-    const bool sameTree = a.tree != nullptr && b.tree != nullptr && a.tree->isEquivalentTo (b.tree.get(), false);
+    const bool sameTree = a.tree.isNotEmpty() && a.tree == b.tree;
 
     return sameTree && sameBits (a.parameters, b.parameters)
            && a.targetCount == b.targetCount && a.sourceCount == b.sourceCount

@@ -6,17 +6,20 @@
 // Two equal snapshots therefore save the same bytes and restore those bytes
 // alike; the state fuzzer relies on that to skip work that cannot find
 // anything new.
+//
+// The tree is kept as its text, in one string: a snapshot that held the XML
+// elements would allocate more than it frees whenever a tree grows, and
+// libFuzzer would take each such input for a leak and run it again.
 
 #include "DunmarrowAudioProcessor.h"
 #include "ParameterMapping.h"
 
 #include <array>
-#include <memory>
 #include <vector>
 
 struct StateSnapshot
 {
-    std::unique_ptr<juce::XmlElement> tree;
+    juce::String tree; // empty when the tree gives no XML
     std::array<float, ParameterIndex::count> parameters {};
     std::vector<float> target, source;
     int targetCount = 0, sourceCount = 0;
@@ -26,7 +29,7 @@ struct StateSnapshot
 void takeStateSnapshot (DunmarrowAudioProcessor& processor, StateSnapshot& snapshot);
 
 // Equal only when nothing differs, not even by the sign of a zero or the
-// spelling of a number.
+// spelling of a number; never for a snapshot without a tree.
 bool isSameState (const StateSnapshot& a, const StateSnapshot& b);
 
 // What the engine's rebuild works from: its parameters, its rate and both

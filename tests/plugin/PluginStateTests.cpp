@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -35,6 +36,53 @@ TEST (State, RoundTripBetweenTwoInstancesIsBitExact)
     }
 
     EXPECT_EQ (stateOf (second), saved);
+}
+
+// The framework writing the tree's XML with both spectrum elements appended,
+// as a child element with a text and an attribute is written.
+juce::MemoryBlock writtenByTheFramework (const juce::ValueTree& tree, const PluginState::SpectrumSum& target,
+                                         const PluginState::SpectrumSum& source)
+{
+    auto xml = tree.createXml();
+
+    for (const auto& [tag, sum] : { std::pair { PluginState::targetTag, &target }, std::pair { PluginState::sourceTag, &source } })
+    {
+        auto* element = xml->createNewChildElement (tag);
+        element->addTextElement (base64Of (sum->values));
+        element->setAttribute (PluginState::countAttribute, sum->count);
+    }
+
+    return framed (*xml);
+}
+
+TEST (State, WrittenAsTheFrameworkWritesTheWholeTree)
+{
+    DunmarrowAudioProcessor p;
+    fill (p, 4, 1, 2, 0.2f);
+
+    juce::ValueTree withProperties ("Corvalume");
+    withProperties.setProperty ("a", juce::String::fromUTF8 ("x<y & \"z\" \xc3\xa9\n\t'"), nullptr);
+    withProperties.setProperty ("b", 3.5, nullptr);
+
+    juce::ValueTree nested ("Other");
+    juce::ValueTree child ("PARAM");
+    child.setProperty ("id", "smooth", nullptr);
+    child.appendChild (juce::ValueTree ("Inner"), nullptr);
+    nested.appendChild (child, nullptr);
+
+    const juce::ValueTree trees[] = { p.parameterTree.copyState(), juce::ValueTree ("Corvalume"), withProperties, nested };
+
+    for (const auto& tree : trees)
+    {
+        for (const int count : { 0, 17, std::numeric_limits<int>::max(), -3 })
+        {
+            const PluginState::SpectrumSum target { randomSpectrum ((unsigned) count + 7), count };
+            const PluginState::SpectrumSum source { randomSpectrum (3), 5 };
+
+            EXPECT_EQ (PluginState::write (tree, target, source), writtenByTheFramework (tree, target, source))
+                << tree.getType().toString() << " with " << tree.getNumChildren() << " children, count " << count;
+        }
+    }
 }
 
 TEST (State, LayoutOfAFreshInstance)

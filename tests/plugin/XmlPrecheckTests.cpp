@@ -69,4 +69,37 @@ TEST (XmlPrecheck, EndsAtLengthOrAtTheFirstZeroByte)
     EXPECT_TRUE (xmlTextIsSafeToParse ("<a/><<<<<<<<<<<<<<<<<<<", 4, 1));
     EXPECT_TRUE (xmlTextIsSafeToParse ("<a/><!DOCTYPE", 5, 8));
 }
+
+// Plain text is looked at eight bytes at a time: what matters must count at
+// every offset within a long run of it.
+TEST (XmlPrecheck, SameVerdictAtAnyOffsetInPlainText)
+{
+    struct Case
+    {
+        std::string inserted;
+        int maximumTags;
+        bool safe;
+    };
+
+    const Case cases[] = {
+        { "\xff", 8, false },
+        { "\xc3", 8, false },
+        { "\xed\xa0\x80", 8, false },
+        { "\xc3\xa9", 8, true },
+        { "\xf0\x9d\x84\x9e", 8, true },
+        { "<!DOCTYPE", 8, false },
+        { "<?x?>", 8, false },
+        { "<!-- c -->", 8, true },
+        { "<b/>", 3, true },
+        { "<b/>", 2, false },
+        { std::string ("\0<<<<", 5), 1, true },
+    };
+
+    const std::string plain (24, 'A');
+
+    for (const auto& c : cases)
+        for (std::size_t offset = 0; offset < 17; ++offset)
+            EXPECT_EQ (safe ("<a>" + plain.substr (0, offset) + c.inserted + plain + "</a>", c.maximumTags), c.safe)
+                << "\"" << c.inserted << "\" after " << offset;
+}
 } // namespace
