@@ -21,8 +21,8 @@ CustomLookAndFeel::CustomLookAndFeel()
 CustomLookAndFeel::~CustomLookAndFeel() = default;
 
 void CustomLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
-                                              const juce::Colour& backgroundColour,
-                                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+                                              const juce::Colour& backgroundColour, bool shouldDrawButtonAsHighlighted,
+                                              bool shouldDrawButtonAsDown)
 {
     const auto bounds = button.getLocalBounds().toFloat().reduced (0.5f, 0.5f);
 

@@ -41,11 +41,12 @@ void showMessageBox (const MessageBoxRequest& request, juce::Component* associat
     // With two buttons the first gives 1 and the second 0; a box with one
     // button gives 0 whichever way it closes.
     const bool confirming = request.confirmButton.isNotEmpty();
-    juce::AlertWindow::showAsync (options, [answer = std::move (answer), confirming] (int result)
-    {
-        if (answer)
-            answer (confirming ? result == 1 : true);
-    });
+    juce::AlertWindow::showAsync (options,
+                                  [answer = std::move (answer), confirming] (int result)
+                                  {
+                                      if (answer)
+                                          answer (confirming ? result == 1 : true);
+                                  });
 }
 
 void showMenu (const juce::PopupMenu& menu, MenuAnswer answer)
@@ -58,15 +59,15 @@ void showMenu (const juce::PopupMenu& menu, MenuAnswer answer)
 
     // showMenuAsync is not const; the menu is copied into the open window anyway.
     juce::PopupMenu shown (menu);
-    shown.showMenuAsync (juce::PopupMenu::Options(), [answer = std::move (answer)] (int result)
-    {
-        if (answer)
-            answer (result);
-    });
+    shown.showMenuAsync (juce::PopupMenu::Options(),
+                         [answer = std::move (answer)] (int result)
+                         {
+                             if (answer)
+                                 answer (result);
+                         });
 }
 
-void chooseFile (const FileDialogRequest& request, std::unique_ptr<juce::FileChooser>& holder,
-                 FileDialogAnswer answer)
+void chooseFile (const FileDialogRequest& request, std::unique_ptr<juce::FileChooser>& holder, FileDialogAnswer answer)
 {
     if (const auto& replacement = desktopReplacements().chooseFile)
     {
@@ -78,10 +79,11 @@ void chooseFile (const FileDialogRequest& request, std::unique_ptr<juce::FileCho
     // are not browsed as folders; no parent component.
     holder = std::make_unique<juce::FileChooser> (request.title, juce::File (request.initialFolder), request.pattern,
                                                   true, false, nullptr);
-    holder->launchAsync (request.flags, [answer = std::move (answer)] (const juce::FileChooser& chooser)
-    {
-        if (answer)
-            answer (chooser.getResult());
-    });
+    holder->launchAsync (request.flags,
+                         [answer = std::move (answer)] (const juce::FileChooser& chooser)
+                         {
+                             if (answer)
+                                 answer (chooser.getResult());
+                         });
 }
 } // namespace desktop

@@ -64,6 +64,5 @@ void showMenu (const juce::PopupMenu& menu, MenuAnswer answer);
 // An asynchronous native file dialog (the framework's own where the desktop
 // has none). The chooser is kept in holder, replacing the previous one, so
 // that its owner ends it.
-void chooseFile (const FileDialogRequest& request, std::unique_ptr<juce::FileChooser>& holder,
-                 FileDialogAnswer answer);
+void chooseFile (const FileDialogRequest& request, std::unique_ptr<juce::FileChooser>& holder, FileDialogAnswer answer);
 } // namespace desktop

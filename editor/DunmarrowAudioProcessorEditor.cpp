@@ -311,7 +311,7 @@ void DunmarrowAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
         return;
 
     setMouseCursor (isInHeaderHotSpot (e.getPosition()) ? juce::MouseCursor::PointingHandCursor
-                                                         : juce::MouseCursor::NormalCursor);
+                                                        : juce::MouseCursor::NormalCursor);
 }
 
 void DunmarrowAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
@@ -345,11 +345,12 @@ void DunmarrowAudioProcessorEditor::showEditorMenu()
     menu.setLookAndFeel (&lookAndFeel);
     menu.addItem (1, "Reset UI Size");
 
-    desktop::showMenu (menu, [safe = juce::Component::SafePointer<DunmarrowAudioProcessorEditor> (this)] (int result)
-    {
-        if (safe != nullptr)
-            safe->onEditorMenuResult (result);
-    });
+    desktop::showMenu (menu,
+                       [safe = juce::Component::SafePointer<DunmarrowAudioProcessorEditor> (this)] (int result)
+                       {
+                           if (safe != nullptr)
+                               safe->onEditorMenuResult (result);
+                       });
 }
 
 void DunmarrowAudioProcessorEditor::showSideMenu (SpectrumSide side)
@@ -361,10 +362,10 @@ void DunmarrowAudioProcessorEditor::showSideMenu (SpectrumSide side)
     menu.addItem (2, "Load Spectrum");
     menu.addItem (3, "Save Spectrum", takeSpectrumToSave (engine(), side).has_value());
 
-    desktop::showMenu (menu, [safe = juce::Component::SafePointer<DunmarrowAudioProcessorEditor> (this),
-                              side] (int result)
-    {
-        if (safe != nullptr)
-            safe->handleSideMenuResult (side, result);
-    });
+    desktop::showMenu (menu,
+                       [safe = juce::Component::SafePointer<DunmarrowAudioProcessorEditor> (this), side] (int result)
+                       {
+                           if (safe != nullptr)
+                               safe->handleSideMenuResult (side, result);
+                       });
 }

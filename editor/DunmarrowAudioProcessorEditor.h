@@ -11,8 +11,8 @@
 // The implementation is split by concern: the window itself here, its size
 // rules in EditorSizing.cpp, the user's actions in EditorActions.cpp.
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "CornerHandlePw.h"

@@ -110,20 +110,15 @@ void DunmarrowAudioProcessorEditor::handleSideMenuResult (SpectrumSide side, int
 {
     switch (result)
     {
-        case 1:
-            launchLoadWavChooser (side);
-            break;
-        case 2:
-            launchLoadSpectrumChooser (side);
-            break;
+        case 1: launchLoadWavChooser (side); break;
+        case 2: launchLoadSpectrumChooser (side); break;
         case 3:
             // The average and its rate as they stand now; frames captured
             // while the dialog is open do not reach the file.
             if (auto content = takeSpectrumToSave (engine(), side))
                 launchSaveSpectrumChooser (std::move (*content));
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -142,42 +137,42 @@ void DunmarrowAudioProcessorEditor::launchFileDialog (const FileDialogRequest& r
 void DunmarrowAudioProcessorEditor::launchSaveDialog (const FileDialogRequest& request, const juce::String& extension,
                                                       FileDialogAnswer answer)
 {
-    launchFileDialog (request, [this, extension, answer = std::move (answer)] (const juce::File& chosen)
-    {
-        if (wasCancelled (chosen) || chosen.getFileExtension().isNotEmpty())
+    launchFileDialog (
+        request,
+        [this, extension, answer = std::move (answer)] (const juce::File& chosen)
         {
-            answer (chosen);
-            return;
-        }
+            if (wasCancelled (chosen) || chosen.getFileExtension().isNotEmpty())
+            {
+                answer (chosen);
+                return;
+            }
 
-        const auto named = chosen.withFileExtension (extension);
+            const auto named = chosen.withFileExtension (extension);
 
-        if (! named.exists())
-        {
-            answer (named);
-            return;
-        }
+            if (! named.exists())
+            {
+                answer (named);
+                return;
+            }
 
-        // The dialog's overwrite warning was about the name as typed.
-        const MessageBoxRequest confirm { juce::MessageBoxIconType::WarningIcon, "File Exists",
-                                          named.getFullPathName() + "\nalready exists. Replace it?", "Replace" };
-        desktop::showMessageBox (confirm, this,
-                                 [safe = juce::Component::SafePointer<DunmarrowAudioProcessorEditor> (this), answer,
-                                  named] (bool replace)
-                                 {
-                                     if (safe != nullptr && replace)
-                                         answer (named);
-                                 });
-    });
+            // The dialog's overwrite warning was about the name as typed.
+            const MessageBoxRequest confirm { juce::MessageBoxIconType::WarningIcon, "File Exists",
+                                              named.getFullPathName() + "\nalready exists. Replace it?", "Replace" };
+            desktop::showMessageBox (confirm, this,
+                                     [safe = juce::Component::SafePointer<DunmarrowAudioProcessorEditor> (this), answer,
+                                      named] (bool replace)
+                                     {
+                                         if (safe != nullptr && replace)
+                                             answer (named);
+                                     });
+        });
 }
 
 void DunmarrowAudioProcessorEditor::launchSaveSpectrumChooser (SpectrumFileData content)
 {
     launchSaveDialog ({ "Save Spectrum", pluginSettings().getSpectrumSavePath(), "*.spectrum", saveFlags }, ".spectrum",
                       [this, content = std::move (content)] (const juce::File& chosen)
-                      {
-                          writeSpectrumFile (content, chosen);
-                      });
+                      { writeSpectrumFile (content, chosen); });
 }
 
 void DunmarrowAudioProcessorEditor::launchLoadWavChooser (SpectrumSide side)
@@ -275,8 +270,8 @@ void DunmarrowAudioProcessorEditor::writeImpulseResponseFile (const juce::File& 
         return;
     }
 
-    if (! writeWavFile24 (chosen.getFullPathName().toRawUTF8(), response.samples.data(),
-                          (int) response.samples.size(), response.sampleRate))
+    if (! writeWavFile24 (chosen.getFullPathName().toRawUTF8(), response.samples.data(), (int) response.samples.size(),
+                          response.sampleRate))
         showMessage (juce::MessageBoxIconType::WarningIcon, "Failed to save IR",
                      "The impulse response could not be written to\n" + chosen.getFullPathName());
 

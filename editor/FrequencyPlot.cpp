@@ -20,8 +20,8 @@ juce::Colour curveColour (int curve)
 {
     switch (curve)
     {
-        case 0:  return rgb (53, 126, 194, 0.7f);  // target
-        case 1:  return rgb (229, 143, 45, 0.7f);  // source
+        case 0: return rgb (53, 126, 194, 0.7f);   // target
+        case 1: return rgb (229, 143, 45, 0.7f);   // source
         default: return rgb (240, 240, 240, 0.8f); // match, live
     }
 }
@@ -214,7 +214,8 @@ void FrequencyPlot::paintSpectrumView (juce::Graphics& g)
     int columnBins = 0;
     bool firstColumn = true;
 
-    const auto addColumn = [&] {
+    const auto addColumn = [&]
+    {
         for (int k = 0; k < drawnCount; ++k)
             addPoint (paths[drawn[k]], firstColumn, (float) columnX,
                       limitRow (levelToRow (sums[drawn[k]] / (float) columnBins, h), h));

@@ -72,24 +72,23 @@ PolledSliderAttachment::PolledSliderAttachment (juce::RangedAudioParameter& para
     // float, whatever start and end it is given.
     auto range = param.getNormalisableRange();
 
-    auto convertFrom0To1Function = [range] (double currentRangeStart, double currentRangeEnd,
-                                            double normalisedValue) mutable
+    auto convertFrom0To1Function =
+        [range] (double currentRangeStart, double currentRangeEnd, double normalisedValue) mutable
     {
         range.start = (float) currentRangeStart;
         range.end = (float) currentRangeEnd;
         return (double) range.convertFrom0to1 ((float) normalisedValue);
     };
 
-    auto convertTo0To1Function = [range] (double currentRangeStart, double currentRangeEnd,
-                                          double mappedValue) mutable
+    auto convertTo0To1Function = [range] (double currentRangeStart, double currentRangeEnd, double mappedValue) mutable
     {
         range.start = (float) currentRangeStart;
         range.end = (float) currentRangeEnd;
         return (double) range.convertTo0to1 ((float) mappedValue);
     };
 
-    auto snapToLegalValueFunction = [range] (double currentRangeStart, double currentRangeEnd,
-                                             double mappedValue) mutable
+    auto snapToLegalValueFunction =
+        [range] (double currentRangeStart, double currentRangeEnd, double mappedValue) mutable
     {
         range.start = (float) currentRangeStart;
         range.end = (float) currentRangeEnd;
@@ -97,8 +96,7 @@ PolledSliderAttachment::PolledSliderAttachment (juce::RangedAudioParameter& para
     };
 
     juce::NormalisableRange<double> newRange { (double) range.start, (double) range.end,
-                                               std::move (convertFrom0To1Function),
-                                               std::move (convertTo0To1Function),
+                                               std::move (convertFrom0To1Function), std::move (convertTo0To1Function),
                                                std::move (snapToLegalValueFunction) };
     newRange.interval = range.interval;
     newRange.skew = range.skew;

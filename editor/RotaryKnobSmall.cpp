@@ -33,7 +33,8 @@ void RotaryKnobSmall::paint (juce::Graphics& g)
     const double theta = (v - 0.5) * pi * 1.5;
     const double theta2 = v < 0.5 ? theta + 2.0 * pi : theta - 2.0 * pi;
 
-    g.setColour (hovered ? juce::Colours::black.withAlpha (0.5f).brighter (0.3f) : juce::Colours::black.withAlpha (0.5f));
+    g.setColour (hovered ? juce::Colours::black.withAlpha (0.5f).brighter (0.3f)
+                         : juce::Colours::black.withAlpha (0.5f));
 
     g.fillPath (KnobLook::pointer (c - r - t * 0.5 + t / 100.0, c - r + 10.0, c, v, t));
 

@@ -12,9 +12,9 @@ constexpr int fourCC (const char (&code)[5]) noexcept
 // chunk of length 0 it stops looking.
 bool isKnownChunk (int type) noexcept
 {
-    for (const int known : { fourCC ("fmt "), fourCC ("data"), fourCC ("bext"), fourCC ("smpl"), fourCC ("inst"),
-                             fourCC ("INST"), fourCC ("cue "), fourCC ("axml"), fourCC ("iXML"), fourCC ("LIST"),
-                             fourCC ("acid"), fourCC ("Trkn") })
+    for (const int known :
+         { fourCC ("fmt "), fourCC ("data"), fourCC ("bext"), fourCC ("smpl"), fourCC ("inst"), fourCC ("INST"),
+           fourCC ("cue "), fourCC ("axml"), fourCC ("iXML"), fourCC ("LIST"), fourCC ("acid"), fourCC ("Trkn") })
         if (type == known)
             return true;
 

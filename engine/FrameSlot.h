@@ -36,8 +36,8 @@ public:
     void publish (std::uint64_t tag) noexcept
     {
         tags[(size_t) producerIndex] = tag;
-        const auto previous = middle.exchange (static_cast<std::uint8_t> (producerIndex | freshBit),
-                                               std::memory_order_acq_rel);
+        const auto previous =
+            middle.exchange (static_cast<std::uint8_t> (producerIndex | freshBit), std::memory_order_acq_rel);
         producerIndex = previous & indexMask;
     }
 
@@ -48,8 +48,7 @@ public:
         if ((middle.load (std::memory_order_acquire) & freshBit) == 0)
             return nullptr;
 
-        const auto previous = middle.exchange (static_cast<std::uint8_t> (consumerIndex),
-                                               std::memory_order_acq_rel);
+        const auto previous = middle.exchange (static_cast<std::uint8_t> (consumerIndex), std::memory_order_acq_rel);
         consumerIndex = previous & indexMask;
         tag = tags[(size_t) consumerIndex];
         return buffers[(size_t) consumerIndex].data();
@@ -61,8 +60,8 @@ private:
 
     std::array<std::array<float, frameSize>, 3> buffers;
     std::array<std::uint64_t, 3> tags {};
-    int producerIndex = 0;                 // producer only
-    int consumerIndex = 1;                 // consumer only
+    int producerIndex = 0;                  // producer only
+    int consumerIndex = 1;                  // consumer only
     std::atomic<std::uint8_t> middle { 2 }; // index of the hand-over buffer, plus freshBit
 };
 } // namespace engine

@@ -26,10 +26,8 @@ enum : int
 // Normalised defaults: no smoothing, both band limits off, full amount,
 // 8192 samples at 48000 Hz, unity output, stereo analysis, 0 dB gains,
 // audition and live spectrum off.
-inline constexpr std::array<float, ParameterIndex::count> parameterDefaults {
-    0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.35f,
-    0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f
-};
+inline constexpr std::array<float, ParameterIndex::count> parameterDefaults { 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.35f,
+                                                                              0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f };
 
 // Meaning of a normalised value (0 to 1) for a parameter index: a fraction,
 // Hz, samples, a sample rate, dB or a 0/1 switch. Other indices return the

@@ -19,7 +19,8 @@ static_assert (std::atomic<engine::ConvolverPair*>::is_always_lock_free);
 SpectrumMatchEngine::SpectrumMatchEngine() : SpectrumMatchEngine (WorkerMode::thread) {}
 
 SpectrumMatchEngine::SpectrumMatchEngine (WorkerMode mode)
-    : analysisWindow (engine::makeAnalysisWindow()), workerMode (mode)
+    : analysisWindow (engine::makeAnalysisWindow()),
+      workerMode (mode)
 {
     for (auto& value : normalisedParameters)
         value.store (0.0f);
@@ -66,7 +67,7 @@ void SpectrumMatchEngine::applyParameter (int index, double value) noexcept
     // Another thread may store a newer value between our read and our
     // derivation; the derived setting must end up as that value's.
     engine::applyUntilCurrent (normalisedParameters[(size_t) index], value,
-                       [this, index] (double latest) { deriveParameter (index, latest); });
+                               [this, index] (double latest) { deriveParameter (index, latest); });
 }
 
 void SpectrumMatchEngine::deriveParameter (int index, double value) noexcept
@@ -112,9 +113,7 @@ void SpectrumMatchEngine::deriveParameter (int index, double value) noexcept
                 rebuilds.post();
             break;
         }
-        case ParameterIndex::stereoIn:
-            stereoIn.store (real > 0.5);
-            break;
+        case ParameterIndex::stereoIn: stereoIn.store (real > 0.5); break;
         case ParameterIndex::gainTarget:
             gainTarget.store (std::pow (10.0f, static_cast<float> (real) * 0.05f));
             rebuilds.post();
@@ -123,9 +122,7 @@ void SpectrumMatchEngine::deriveParameter (int index, double value) noexcept
             gainSource.store (std::pow (10.0f, static_cast<float> (real) * 0.05f));
             rebuilds.post();
             break;
-        case ParameterIndex::audition:
-            audition.store (real > 0.5);
-            break;
+        case ParameterIndex::audition: audition.store (real > 0.5); break;
         case ParameterIndex::live:
             // May run on the audio thread: the history is emptied by whoever
             // takes its lock next, before reading or appending.
@@ -134,8 +131,7 @@ void SpectrumMatchEngine::deriveParameter (int index, double value) noexcept
             ringResets.post();
             liveFft.store (real > 0.5);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -154,7 +150,10 @@ spectral::MatchCurveSettings SpectrumMatchEngine::currentCurveSettings() const n
     return settings;
 }
 
-int SpectrumMatchEngine::getSampleRate() const noexcept { return sampleRate.load(); }
+int SpectrumMatchEngine::getSampleRate() const noexcept
+{
+    return sampleRate.load();
+}
 void SpectrumMatchEngine::takeHostSampleRate (int hz)
 {
     sampleRate.store (hz);
@@ -163,8 +162,14 @@ void SpectrumMatchEngine::takeHostSampleRate (int hz)
     requestRebuild();
 }
 
-void SpectrumMatchEngine::resetAnalysisPosition() noexcept { ringResets.post(); }
-void SpectrumMatchEngine::requestRebuild() noexcept { rebuilds.post(); }
+void SpectrumMatchEngine::resetAnalysisPosition() noexcept
+{
+    ringResets.post();
+}
+void SpectrumMatchEngine::requestRebuild() noexcept
+{
+    rebuilds.post();
+}
 
 //==============================================================================
 void SpectrumMatchEngine::workerLoop()
@@ -234,8 +239,14 @@ bool SpectrumMatchEngine::takeWaitingFrame (float* destination)
 }
 
 //==============================================================================
-int SpectrumMatchEngine::getUpdateCounter() const noexcept { return updateCounter.load(); }
-float SpectrumMatchEngine::getImpulsePeak() const noexcept { return publishedImpulsePeak.load(); }
+int SpectrumMatchEngine::getUpdateCounter() const noexcept
+{
+    return updateCounter.load();
+}
+float SpectrumMatchEngine::getImpulsePeak() const noexcept
+{
+    return publishedImpulsePeak.load();
+}
 
 float SpectrumMatchEngine::getNormalisedParameter (int index) const noexcept
 {
@@ -249,13 +260,34 @@ float SpectrumMatchEngine::getGain (SpectrumSide side) const noexcept
     return side == SpectrumSide::target ? gainTarget.load() : gainSource.load();
 }
 
-int SpectrumMatchEngine::getIrLength() const noexcept { return irLength.load(); }
-int SpectrumMatchEngine::getIrSampleRate() const noexcept { return irSampleRate.load(); }
-bool SpectrumMatchEngine::isAuditionOn() const noexcept { return audition.load(); }
-bool SpectrumMatchEngine::isLiveSpectrumOn() const noexcept { return liveFft.load(); }
-bool SpectrumMatchEngine::isRebuildPending() const noexcept { return rebuilds.isPending(); }
-bool SpectrumMatchEngine::hasConvolvers() const noexcept { return convolvers.hasPair(); }
-int SpectrumMatchEngine::getInstalledConvolverPairs() const noexcept { return convolvers.getPublishedCount(); }
+int SpectrumMatchEngine::getIrLength() const noexcept
+{
+    return irLength.load();
+}
+int SpectrumMatchEngine::getIrSampleRate() const noexcept
+{
+    return irSampleRate.load();
+}
+bool SpectrumMatchEngine::isAuditionOn() const noexcept
+{
+    return audition.load();
+}
+bool SpectrumMatchEngine::isLiveSpectrumOn() const noexcept
+{
+    return liveFft.load();
+}
+bool SpectrumMatchEngine::isRebuildPending() const noexcept
+{
+    return rebuilds.isPending();
+}
+bool SpectrumMatchEngine::hasConvolvers() const noexcept
+{
+    return convolvers.hasPair();
+}
+int SpectrumMatchEngine::getInstalledConvolverPairs() const noexcept
+{
+    return convolvers.getPublishedCount();
+}
 
 bool SpectrumMatchEngine::isCapturing (SpectrumSide side) const noexcept
 {

@@ -48,8 +48,8 @@ class SpectrumMatchEngine
 public:
     static constexpr int fftSize = spectral::fftSize;   // bins of a spectrum, samples of a frame
     static constexpr int halfSize = spectral::halfSize; // bins carried by spectrum files
-    static constexpr int hopSize = 2048;        // samples between frames
-    static constexpr int maxBlockSize = 20000;  // per-block buffers; longer blocks are split
+    static constexpr int hopSize = 2048;                // samples between frames
+    static constexpr int maxBlockSize = 20000;          // per-block buffers; longer blocks are split
     static constexpr int maxLiveSpectra = 16;
     static constexpr int liveIrLength = 8192;
     static constexpr int parameterCount = 12;
@@ -146,7 +146,7 @@ public:
     // A rebuild was requested and the rebuild serving the request has not
     // finished yet (a failed rebuild also ends it).
     bool isRebuildPending() const noexcept;
-    bool hasConvolvers() const noexcept;        // the first rebuild has installed a pair
+    bool hasConvolvers() const noexcept;             // the first rebuild has installed a pair
     int getInstalledConvolverPairs() const noexcept; // pairs installed so far
 
     //==========================================================================
@@ -185,8 +185,8 @@ private:
     // Shared helpers (non-audio threads)
     void applyPendingLiveClear() const; // caller holds liveSpectraMutex
     CurveSnapshot snapshotCurve() const;
-    static spectral::ImpulseResponseDesign designResponse (const CurveSnapshot& curve, int length, int rate, bool normalise,
-                                                 juce::dsp::FFT& transform);
+    static spectral::ImpulseResponseDesign designResponse (const CurveSnapshot& curve, int length, int rate,
+                                                           bool normalise, juce::dsp::FFT& transform);
     void setSpectrum (SpectrumSide side, const std::vector<float>& values);
     void publishExportResponse (const CurveSnapshot& curve, spectral::ImpulseResponseDesign& exported,
                                 const spectral::ImpulseResponseDesign* live); // caller holds stateMutex
@@ -229,7 +229,7 @@ private:
     std::array<float, fftSize> matchCurve {};
     bool curveValid = false;
     int curveSampleRate = 48000;
-    std::uint64_t curveGeneration = 0;          // moves with every published curve
+    std::uint64_t curveGeneration = 0; // moves with every published curve
     // What the published curve was computed from: the sums' generation and
     // the settings. The same inputs give the same curve, so it is published
     // again rather than computed again (a restore and the rebuild after it,

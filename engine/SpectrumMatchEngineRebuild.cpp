@@ -23,10 +23,10 @@ bool haveSameBits (const spectral::MatchCurveSettings& a, const spectral::MatchC
     static_assert (sizeof (spectral::MatchCurveSettings) == 8 * sizeof (float) + sizeof (int),
                    "every field of the settings must be compared here");
 
-    const float as[] = { a.gainTarget, a.gainSource, a.smoothAmount, a.lowsHz, a.highsHz, a.amount,
-                         a.normalisedLows, a.normalisedHighs };
-    const float bs[] = { b.gainTarget, b.gainSource, b.smoothAmount, b.lowsHz, b.highsHz, b.amount,
-                         b.normalisedLows, b.normalisedHighs };
+    const float as[] = { a.gainTarget, a.gainSource, a.smoothAmount,   a.lowsHz,
+                         a.highsHz,    a.amount,     a.normalisedLows, a.normalisedHighs };
+    const float bs[] = { b.gainTarget, b.gainSource, b.smoothAmount,   b.lowsHz,
+                         b.highsHz,    b.amount,     b.normalisedLows, b.normalisedHighs };
     return std::memcmp (as, bs, sizeof (as)) == 0 && a.sampleRate == b.sampleRate;
 }
 } // namespace
@@ -64,8 +64,8 @@ void SpectrumMatchEngine::computeMatchCurve()
         }
 
         curve.resize ((size_t) fftSize);
-        const bool valid = spectral::computeMatchCurve (target.data(), targetFrames, source.data(), sourceFrames, settings,
-                                                curve.data());
+        const bool valid = spectral::computeMatchCurve (target.data(), targetFrames, source.data(), sourceFrames,
+                                                        settings, curve.data());
 
         const std::lock_guard<std::mutex> lock (stateMutex);
         if (generation == spectraGeneration)
@@ -108,7 +108,7 @@ SpectrumMatchEngine::CurveSnapshot SpectrumMatchEngine::snapshotCurve() const
 }
 
 spectral::ImpulseResponseDesign SpectrumMatchEngine::designResponse (const CurveSnapshot& curve, int length, int rate,
-                                                           bool normalise, juce::dsp::FFT& transform)
+                                                                     bool normalise, juce::dsp::FFT& transform)
 {
     if (! curve.valid)
         return {};

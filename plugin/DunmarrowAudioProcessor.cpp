@@ -43,11 +43,12 @@ DunmarrowAudioProcessor::DunmarrowAudioProcessor (SpectrumMatchEngine::WorkerMod
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameterTree (*this, nullptr, parameterTreeType, createParameterLayout (this)),
       engine (workerMode),
-      sampleRateAnnouncement ([this]
-      {
-          if (auto* parameter = parametersByIndex[ParameterIndex::sampleRate])
-              parameter->setValueNotifyingHost (parameter->getValue());
-      })
+      sampleRateAnnouncement (
+          [this]
+          {
+              if (auto* parameter = parametersByIndex[ParameterIndex::sampleRate])
+                  parameter->setValueNotifyingHost (parameter->getValue());
+          })
 {
     for (int i = 0; i < ParameterIndex::count; ++i)
         parametersByIndex[(size_t) i] = parameterTree.getParameter (parameterIDs[(size_t) i]);
@@ -70,10 +71,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout
     {
         const auto index = static_cast<size_t> (i);
         auto parameter = std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID { parameterIDs[index], 1 },
-            parameterNames[index],
-            juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f),
-            parameterDefaults[index],
+            juce::ParameterID { parameterIDs[index], 1 }, parameterNames[index],
+            juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f), parameterDefaults[index],
             juce::AudioParameterFloatAttributes().withStringFromValueFunction (makeStringFromValueFunction (i)));
 
         if (listener != nullptr)
@@ -199,18 +198,14 @@ int DunmarrowAudioProcessor::getCurrentProgram()
     return 0;
 }
 
-void DunmarrowAudioProcessor::setCurrentProgram (int)
-{
-}
+void DunmarrowAudioProcessor::setCurrentProgram (int) {}
 
 const juce::String DunmarrowAudioProcessor::getProgramName (int)
 {
     return "Default";
 }
 
-void DunmarrowAudioProcessor::changeProgramName (int, const juce::String&)
-{
-}
+void DunmarrowAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool DunmarrowAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -250,11 +245,14 @@ void DunmarrowAudioProcessor::setStateInformation (const void* data, int sizeInB
 
         const juce::StringArray ids (parameterIDs.data(), ParameterIndex::count);
 
-        PluginState::completeParameterValues (restored, ids, [this] (const juce::String& id)
-        {
-            const auto* parameter = parameterTree.getParameter (id);
-            return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
-        });
+        PluginState::completeParameterValues (restored, ids,
+                                              [this] (const juce::String& id)
+                                              {
+                                                  const auto* parameter = parameterTree.getParameter (id);
+                                                  return parameter != nullptr
+                                                             ? parameter->convertFrom0to1 (parameter->getValue())
+                                                             : 0.0f;
+                                              });
 
         parameterTree.replaceState (restored);
     }
@@ -288,9 +286,7 @@ void DunmarrowAudioProcessor::parameterValueChanged (int parameterIndex, float n
         pendingReadouts.fetch_or (1u << parameterIndex);
 }
 
-void DunmarrowAudioProcessor::parameterGestureChanged (int, bool)
-{
-}
+void DunmarrowAudioProcessor::parameterGestureChanged (int, bool) {}
 
 void DunmarrowAudioProcessor::resendAllParameterValues()
 {

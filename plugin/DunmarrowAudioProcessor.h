@@ -20,7 +20,8 @@ class DunmarrowAudioProcessor final : public juce::AudioProcessor,
 public:
     // WorkerMode::manual runs the engine without its worker thread (see
     // SpectrumMatchEngine::runWorkerPass); hosts get the thread.
-    explicit DunmarrowAudioProcessor (SpectrumMatchEngine::WorkerMode workerMode = SpectrumMatchEngine::WorkerMode::thread);
+    explicit DunmarrowAudioProcessor (
+        SpectrumMatchEngine::WorkerMode workerMode = SpectrumMatchEngine::WorkerMode::thread);
     ~DunmarrowAudioProcessor() override;
 
     const juce::String getName() const override;

@@ -18,13 +18,14 @@ void MessageThreadTask::post()
     if (shared->posted.exchange (true))
         return;
 
-    const bool queued = juce::MessageManager::callAsync ([state = shared]
-    {
-        state->posted.store (false);
-        const std::lock_guard<std::mutex> lock (state->mutex);
-        if (state->task)
-            state->task();
-    });
+    const bool queued = juce::MessageManager::callAsync (
+        [state = shared]
+        {
+            state->posted.store (false);
+            const std::lock_guard<std::mutex> lock (state->mutex);
+            if (state->task)
+                state->task();
+        });
 
     if (! queued)
         shared->posted.store (false);

@@ -7,12 +7,12 @@
 
 #include <array>
 
-inline constexpr std::array<const char*, ParameterIndex::count> parameterIDs {
-    "Smooth", "Lows", "Highs", "Amount", "IrLength", "Samplerate",
-    "OutputLevel", "StereoIn", "GainTarget", "GainSource", "Audition", "Live"
-};
+inline constexpr std::array<const char*, ParameterIndex::count> parameterIDs { "Smooth",      "Lows",     "Highs",
+                                                                               "Amount",      "IrLength", "Samplerate",
+                                                                               "OutputLevel", "StereoIn", "GainTarget",
+                                                                               "GainSource",  "Audition", "Live" };
 
 inline constexpr std::array<const char*, ParameterIndex::count> parameterNames {
-    "Smooth", "Lows", "Highs", "Amount", "IR Length", "Samplerate",
-    "Output Level", "Stereo In", "Gain Target", "Gain Source", "Audition", "Live FFT"
+    "Smooth",       "Lows",      "Highs",       "Amount",      "IR Length", "Samplerate",
+    "Output Level", "Stereo In", "Gain Target", "Gain Source", "Audition",  "Live FFT"
 };

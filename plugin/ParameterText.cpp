@@ -32,32 +32,24 @@ juce::String parameterValueToText (float normalisedValue, int index)
             return juce::String (real / 1000.0, 1) + "kHz";
 
         case ParameterIndex::irLength:
-        case ParameterIndex::sampleRate:
-            return juce::String (real);
+        case ParameterIndex::sampleRate: return juce::String (real);
 
-        case ParameterIndex::outputLevel:
-            return real < 0.5 ? "Unity" : "Normalized";
+        case ParameterIndex::outputLevel: return real < 0.5 ? "Unity" : "Normalized";
 
-        case ParameterIndex::stereoIn:
-            return real < 0.5 ? "Mono" : "Stereo";
+        case ParameterIndex::stereoIn: return real < 0.5 ? "Mono" : "Stereo";
 
         case ParameterIndex::gainTarget:
-        case ParameterIndex::gainSource:
-            return juce::String (real, 1) + "dB";
+        case ParameterIndex::gainSource: return juce::String (real, 1) + "dB";
 
         case ParameterIndex::audition:
-        case ParameterIndex::live:
-            return real < 0.5 ? "Disabled" : "Active";
+        case ParameterIndex::live: return real < 0.5 ? "Disabled" : "Active";
 
-        default:
-            return {};
+        default: return {};
     }
 }
 
 std::function<juce::String (float, int)> makeStringFromValueFunction (int index)
 {
     return [index] (float value, int maximumLength)
-    {
-        return parameterValueToText (value, index).substring (0, maximumLength);
-    };
+    { return parameterValueToText (value, index).substring (0, maximumLength); };
 }

@@ -171,11 +171,7 @@ bool readWidth (const juce::var& value, int& width)
 }
 } // namespace
 
-PluginSettings::PluginSettings()
-    : irSavePath (getDefaultFolder()),
-      spectrumSavePath (irSavePath)
-{
-}
+PluginSettings::PluginSettings() : irSavePath (getDefaultFolder()), spectrumSavePath (irSavePath) {}
 
 int PluginSettings::getPluginWidth() const
 {

@@ -97,7 +97,8 @@ juce::MemoryBlock write (const juce::ValueTree& parameterState, const SpectrumSu
     // Everything before the root's end (the zero byte follows it).
     jassert (framedTree.getSize() > framingHeaderSize + rootEndBytes);
     const auto head = framedTree.getSize() - 1 - rootEndBytes;
-    jassert (std::memcmp (static_cast<const char*> (framedTree.getData()) + head, rootEnd.toRawUTF8(), rootEndBytes) == 0);
+    jassert (std::memcmp (static_cast<const char*> (framedTree.getData()) + head, rootEnd.toRawUTF8(), rootEndBytes)
+             == 0);
 
     const juce::String starts[] = { spectrumStartTag (targetTag, target), spectrumStartTag (sourceTag, source) };
     const juce::String ends[] = { "</" + juce::String (targetTag) + ">", "</" + juce::String (sourceTag) + ">" };
@@ -135,7 +136,8 @@ juce::MemoryBlock write (const juce::ValueTree& parameterState, const SpectrumSu
     jassert (p == static_cast<char*> (bytes.getData()) + bytes.getSize());
 
     // The framing's length field: the text without its zero byte.
-    static_cast<juce::uint32*> (bytes.getData())[1] = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (bytes.getSize() - framingHeaderSize - 1));
+    static_cast<juce::uint32*> (bytes.getData())[1] =
+        juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (bytes.getSize() - framingHeaderSize - 1));
     return bytes;
 }
 
@@ -295,8 +297,7 @@ std::optional<double> parseFiniteNumber (const juce::String& text)
     return value;
 }
 
-void completeParameterValues (juce::ValueTree& parameters,
-                              const juce::StringArray& parameterIDs,
+void completeParameterValues (juce::ValueTree& parameters, const juce::StringArray& parameterIDs,
                               const std::function<float (const juce::String& id)>& currentValueOf)
 {
     static const juce::Identifier idProperty ("id");
@@ -320,8 +321,8 @@ void completeParameterValues (juce::ValueTree& parameters,
                                ? parseFiniteNumber (child.getProperty (valueProperty).toString())
                                : std::nullopt;
 
-        child.setProperty (valueProperty, value ? juce::jlimit (0.0, 1.0, *value)
-                                                : static_cast<double> (currentValueOf (id)),
+        child.setProperty (valueProperty,
+                           value ? juce::jlimit (0.0, 1.0, *value) : static_cast<double> (currentValueOf (id)),
                            nullptr);
     }
 

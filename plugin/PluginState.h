@@ -70,7 +70,6 @@ std::optional<double> parseFiniteNumber (const juce::String& text);
 // (currentValueOf), so that the parameter keeps it. A parameter without any
 // child gets one with its present value: the framework would otherwise save
 // it without a value, and the next restore would reset it to its default.
-void completeParameterValues (juce::ValueTree& parameters,
-                              const juce::StringArray& parameterIDs,
+void completeParameterValues (juce::ValueTree& parameters, const juce::StringArray& parameterIDs,
                               const std::function<float (const juce::String& id)>& currentValueOf);
 } // namespace PluginState

@@ -27,14 +27,18 @@ std::size_t sequenceLength (const unsigned char* text, std::size_t i, std::size_
     else if (lead >= 0xe0 && lead <= 0xef)
     {
         length = 3;
-        if (lead == 0xe0) lowest = 0xa0;
-        if (lead == 0xed) highest = 0x9f;
+        if (lead == 0xe0)
+            lowest = 0xa0;
+        if (lead == 0xed)
+            highest = 0x9f;
     }
     else if (lead >= 0xf0 && lead <= 0xf4)
     {
         length = 4;
-        if (lead == 0xf0) lowest = 0x90;
-        if (lead == 0xf4) highest = 0x8f;
+        if (lead == 0xf0)
+            lowest = 0x90;
+        if (lead == 0xf4)
+            highest = 0x8f;
     }
     else
         return 0;

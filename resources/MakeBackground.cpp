@@ -83,8 +83,9 @@ void drawBrushedFrame (juce::Image& image)
             const float offset = shade + streak + 9.0f * smeared[(size_t) x] + 1.2f * grain[(size_t) x];
             const auto channel = [offset] (juce::uint8 base)
             { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt ((float) base + offset)); };
-            pixels.setPixelColour (x, y, juce::Colour (channel (frameColour.getRed()), channel (frameColour.getGreen()),
-                                                       channel (frameColour.getBlue())));
+            pixels.setPixelColour (x, y,
+                                   juce::Colour (channel (frameColour.getRed()), channel (frameColour.getGreen()),
+                                                 channel (frameColour.getBlue())));
         }
     }
 }
@@ -102,7 +103,8 @@ void drawPanel (juce::Graphics& g)
 
     // A bevel: light along the top edge, darker along the bottom.
     g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.55f), 0.0f, panelArea.getY(),
-                                             juce::Colours::black.withAlpha (0.18f), 0.0f, panelArea.getBottom(), false));
+                                             juce::Colours::black.withAlpha (0.18f), 0.0f, panelArea.getBottom(),
+                                             false));
     g.strokePath (outline, juce::PathStrokeType (1.0f), juce::AffineTransform());
     g.setColour (juce::Colours::black.withAlpha (0.35f));
     juce::Path edge;
@@ -147,7 +149,8 @@ void drawHeader (juce::Graphics& g, const juce::Font& titleFont)
     juce::GlyphArrangement title;
     title.addLineOfText (titleFont, "CORVALUME", 0.0f, 0.0f);
     const auto ink = title.getBoundingBox (0, -1, true);
-    title.moveRangeOfGlyphs (0, -1, headerArea.getCentreX() - ink.getCentreX(), headerArea.getCentreY() - ink.getCentreY());
+    title.moveRangeOfGlyphs (0, -1, headerArea.getCentreX() - ink.getCentreX(),
+                             headerArea.getCentreY() - ink.getCentreY());
     g.setColour (titleColour);
     title.draw (g);
 }
@@ -174,9 +177,9 @@ void drawCaptions (juce::Graphics& g, const juce::Font& font)
         const char* text;
         float centreX, top;
     } captions[] = {
-        { "SMOOTH", 1020.0f + 30.0f, firstRowBand },    { "LOW", 1110.0f + 30.0f, firstRowBand },
-        { "HIGHS", 1200.0f + 30.0f, firstRowBand },     { "AMOUNT", 1290.0f + 30.0f, firstRowBand },
-        { "IR LENGTH", 1020.0f + 30.0f, secondRowBand }, { "S.RATE", 1110.0f + 30.0f, secondRowBand },
+        { "SMOOTH", 1020.0f + 30.0f, firstRowBand },        { "LOW", 1110.0f + 30.0f, firstRowBand },
+        { "HIGHS", 1200.0f + 30.0f, firstRowBand },         { "AMOUNT", 1290.0f + 30.0f, firstRowBand },
+        { "IR LENGTH", 1020.0f + 30.0f, secondRowBand },    { "S.RATE", 1110.0f + 30.0f, secondRowBand },
         { "OUTPUT LEVEL", 1204.0f + 70.0f, secondRowBand }, // under the output-level switch (1204, 259, 140, 38)
     };
 

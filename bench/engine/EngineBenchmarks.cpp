@@ -91,8 +91,7 @@ void BM_AuditionOneSecondStereo (benchmark::State& state)
     }
     const double used = threadCpuSeconds() - start;
     // CPU time in percent of the audio's duration: the share of one core.
-    state.counters["realtime_percent"] =
-        100.0 * used / ((double) state.iterations() * blocks * blockSize / sampleRate);
+    state.counters["realtime_percent"] = 100.0 * used / ((double) state.iterations() * blocks * blockSize / sampleRate);
 }
 BENCHMARK (BM_AuditionOneSecondStereo)->Arg (32)->Arg (64)->Arg (512)->Arg (1024)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -36,5 +36,15 @@ void BM_Smoother (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK_TEMPLATE (BM_Smoother, spectral::smoothSpectrum)->Name ("BM_SmoothSpectrum")->Arg (25)->Arg (50)->Arg (100)->Unit (benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE (BM_Smoother, referenceSmoothSpectrum)->Name ("BM_ReferenceSmoothSpectrum")->Arg (25)->Arg (50)->Arg (100)->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_Smoother, spectral::smoothSpectrum)
+    ->Name ("BM_SmoothSpectrum")
+    ->Arg (25)
+    ->Arg (50)
+    ->Arg (100)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE (BM_Smoother, referenceSmoothSpectrum)
+    ->Name ("BM_ReferenceSmoothSpectrum")
+    ->Arg (25)
+    ->Arg (50)
+    ->Arg (100)
+    ->Unit (benchmark::kMicrosecond);

@@ -19,7 +19,8 @@ std::vector<float> decayingResponse (std::size_t length, std::uint32_t seed)
 {
     auto result = noise (length, seed);
     for (std::size_t i = 0; i < length; ++i)
-        result[i] *= static_cast<float> (std::pow (10.0, -3.0 * static_cast<double> (i) / static_cast<double> (length)));
+        result[i] *=
+            static_cast<float> (std::pow (10.0, -3.0 * static_cast<double> (i) / static_cast<double> (length)));
     return result;
 }
 } // namespace benchsignals

@@ -81,7 +81,8 @@ void BM_Convolution_JUCE (benchmark::State& state)
     juce::dsp::AudioBlock<float> outputBlock (outputs, 2, static_cast<std::size_t> (sampleRate));
 
     // The response is installed by a background thread; time only once it is.
-    for (int attempt = 0; convolution.getCurrentIRSize() != static_cast<int> (responseLength) && attempt < 500; ++attempt)
+    for (int attempt = 0; convolution.getCurrentIRSize() != static_cast<int> (responseLength) && attempt < 500;
+         ++attempt)
     {
         auto in = inputBlock.getSubBlock (0, static_cast<std::size_t> (hostBlock));
         auto out = outputBlock.getSubBlock (0, static_cast<std::size_t> (hostBlock));

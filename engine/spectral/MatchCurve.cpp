@@ -50,8 +50,8 @@ bool computeMatchCurve (const float* targetSum, int targetCount, const float* so
 
     // No guard against a zero source bin: the design rejects a non-finite curve.
     for (int k = 0; k < spectrumSize; ++k)
-        ratio[(size_t) k] = hasSource ? (targetScale * targetSum[k]) / (sourceScale * sourceSum[k])
-                                      : targetScale * targetSum[k];
+        ratio[(size_t) k] =
+            hasSource ? (targetScale * targetSum[k]) / (sourceScale * sourceSum[k]) : targetScale * targetSum[k];
 
     smoothSpectrum (ratio.data(), smoothed.data(), settings.smoothAmount);
 

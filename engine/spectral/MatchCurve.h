@@ -15,7 +15,8 @@ struct MatchCurveSettings
     float smoothAmount = 0.0f;                  // "Smooth", 0..1
     float lowsHz = 20.0f, highsHz = 24000.0f;
     float amount = 1.0f;
-    float normalisedLows = 0.0f, normalisedHighs = 1.0f; // cached normalised values: the fades are off at exactly 0.0 / 1.0
+    float normalisedLows = 0.0f,
+          normalisedHighs = 1.0f; // cached normalised values: the fades are off at exactly 0.0 / 1.0
     int sampleRate = 48000;
 };
 

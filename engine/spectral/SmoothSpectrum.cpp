@@ -34,17 +34,18 @@ static_assert (dataBins % lanes == 0, "bins come in whole blocks");
 // same single- and double-precision operations lane by lane (no fused
 // multiply-adds), so their results are identical.
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
- #define CORVALUME_SMOOTHER_DISPATCH 1
- #define CORVALUME_SMOOTHER_INLINE __attribute__ ((always_inline)) inline
+#define CORVALUME_SMOOTHER_DISPATCH 1
+#define CORVALUME_SMOOTHER_INLINE __attribute__ ((always_inline)) inline
 #else
- #define CORVALUME_SMOOTHER_DISPATCH 0
- #define CORVALUME_SMOOTHER_INLINE inline
+#define CORVALUME_SMOOTHER_DISPATCH 0
+#define CORVALUME_SMOOTHER_INLINE inline
 #endif
 
 // log2 (i + 1) of every data bin, in single precision as the widths take it.
 const float* binLogs()
 {
-    static const auto logs = [] {
+    static const auto logs = []
+    {
         std::array<float, dataBins> values {};
         for (int i = 0; i < dataBins; ++i)
             values[(size_t) i] = std::log2 (static_cast<float> (i + 1));
@@ -69,8 +70,8 @@ int tapCount (float halfWidth)
 
     // A tap beyond the width has an angle well above pi, and angles below the
     // width's whole part stay well under it: only that last one needs the test.
-    int count = halfWidth >= static_cast<float> (maxTapsBeyondCentre) ? maxTapsBeyondCentre
-                                                                       : static_cast<int> (halfWidth);
+    int count =
+        halfWidth >= static_cast<float> (maxTapsBeyondCentre) ? maxTapsBeyondCentre : static_cast<int> (halfWidth);
     while (count > 0 && ! tapAngleFits (count, halfWidth))
         --count;
     return count;

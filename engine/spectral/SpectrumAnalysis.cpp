@@ -1,10 +1,10 @@
 #include "SpectrumAnalysis.h"
 
-#include "SpectrumSize.h"
 #include "ComplexTransforms.h"
 #include "ImpulseResponseDesign.h"
 #include "MatchCurve.h"
 #include "SpectrumMath.h"
+#include "SpectrumSize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +24,8 @@ constexpr double highestFileRate = 768000.0;
 
 std::vector<float> analyseWavSpectrum (const juce::AudioBuffer<float>& buffer, double fileSampleRate, int engineRate)
 {
-    if (buffer.getNumChannels() < 1 || ! std::isfinite (fileSampleRate)
-        || fileSampleRate < lowestFileRate || fileSampleRate > highestFileRate || engineRate < 1)
+    if (buffer.getNumChannels() < 1 || ! std::isfinite (fileSampleRate) || fileSampleRate < lowestFileRate
+        || fileSampleRate > highestFileRate || engineRate < 1)
         return {};
 
     std::vector<float> frame (spectrumSize, 0.0f);

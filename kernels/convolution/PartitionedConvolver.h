@@ -63,7 +63,7 @@ private:
     realfft::RealFFT fft;
     SplitComplex preMultiplied; // older blocks times their partitions, once per block
     SplitComplex convolved;
-    Buffer<float> overlap;      // tail of the last completed block's inverse transform
+    Buffer<float> overlap; // tail of the last completed block's inverse transform
     std::size_t currentSegment = 0;
     Buffer<float> inputBuffer;
     std::size_t inputFill = 0;

@@ -8,10 +8,8 @@ void addArrays (float* result, const float* a, const float* b, std::size_t len) 
         result[i] = a[i] + b[i];
 }
 
-void multiplyAccumulateArrays (float* re, float* im,
-                               const float* reA, const float* imA,
-                               const float* reB, const float* imB,
-                               std::size_t len) noexcept
+void multiplyAccumulateArrays (float* re, float* im, const float* reA, const float* imA, const float* reB,
+                               const float* imB, std::size_t len) noexcept
 {
     for (std::size_t i = 0; i < len; ++i)
     {
@@ -22,9 +20,7 @@ void multiplyAccumulateArrays (float* re, float* im,
 
 void multiplyAccumulate (SplitComplex& result, const SplitComplex& a, const SplitComplex& b) noexcept
 {
-    multiplyAccumulateArrays (result.re().data(), result.im().data(),
-                              a.re().data(), a.im().data(),
-                              b.re().data(), b.im().data(),
-                              result.size());
+    multiplyAccumulateArrays (result.re().data(), result.im().data(), a.re().data(), a.im().data(), b.re().data(),
+                              b.im().data(), result.size());
 }
 } // namespace convolution

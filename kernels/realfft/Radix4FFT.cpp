@@ -28,10 +28,22 @@ inline void twiddleAt (const double* w, int quarterBits, int t, double sign, dou
 
     switch (quadrant)
     {
-        case 0:  c = wc;  s = ws;  break;
-        case 1:  c = -ws; s = wc;  break;
-        case 2:  c = -wc; s = -ws; break;
-        default: c = ws;  s = -wc; break;
+        case 0:
+            c = wc;
+            s = ws;
+            break;
+        case 1:
+            c = -ws;
+            s = wc;
+            break;
+        case 2:
+            c = -wc;
+            s = -ws;
+            break;
+        default:
+            c = ws;
+            s = -wc;
+            break;
     }
 
     s *= sign;
@@ -229,7 +241,7 @@ void Radix4FFT::cft1st (int n, double* a, double sign) noexcept
     // In bit-reversed order a group of four holds x0, x2, x1, x3.
     for (int i = 0; i < n; i += 8)
     {
-        const double b0r = a[i],     b0i = a[i + 1];
+        const double b0r = a[i], b0i = a[i + 1];
         const double b2r = a[i + 2], b2i = a[i + 3];
         const double b1r = a[i + 4], b1i = a[i + 5];
         const double b3r = a[i + 6], b3i = a[i + 7];
@@ -241,10 +253,14 @@ void Radix4FFT::cft1st (int n, double* a, double sign) noexcept
         const double t3r = -sign * (b1i - b3i);
         const double t3i = sign * (b1r - b3r);
 
-        a[i] = t0r + t2r;     a[i + 1] = t0i + t2i;
-        a[i + 2] = t1r + t3r; a[i + 3] = t1i + t3i;
-        a[i + 4] = t0r - t2r; a[i + 5] = t0i - t2i;
-        a[i + 6] = t1r - t3r; a[i + 7] = t1i - t3i;
+        a[i] = t0r + t2r;
+        a[i + 1] = t0i + t2i;
+        a[i + 2] = t1r + t3r;
+        a[i + 3] = t1i + t3i;
+        a[i + 4] = t0r - t2r;
+        a[i + 5] = t0i - t2i;
+        a[i + 6] = t1r - t3r;
+        a[i + 7] = t1i - t3i;
     }
 }
 
@@ -299,10 +315,14 @@ void Radix4FFT::cftmdl (int n, int l, double* a, const double* w, double sign) n
                 const double t3r = -sign * (b1i - b3i);
                 const double t3i = sign * (b1r - b3r);
 
-                x0[i] = t0r + t2r; x0[i + 1] = t0i + t2i;
-                x1[i] = t1r + t3r; x1[i + 1] = t1i + t3i;
-                x2[i] = t0r - t2r; x2[i + 1] = t0i - t2i;
-                x3[i] = t1r - t3r; x3[i + 1] = t1i - t3i;
+                x0[i] = t0r + t2r;
+                x0[i + 1] = t0i + t2i;
+                x1[i] = t1r + t3r;
+                x1[i + 1] = t1i + t3i;
+                x2[i] = t0r - t2r;
+                x2[i + 1] = t0i - t2i;
+                x3[i] = t1r - t3r;
+                x3[i + 1] = t1i - t3i;
             }
         }
     }

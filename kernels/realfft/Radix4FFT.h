@@ -30,9 +30,9 @@ public:
 
 private:
     std::size_t size = 0;
-    std::vector<int> bitReversalWork;  // 2 + floor (sqrt (size)) entries
-    std::vector<double> twiddleTable;  // size / 2 entries: twiddles, then cosines
-    std::vector<double> workBuffer;    // size entries, transformed in place
+    std::vector<int> bitReversalWork; // 2 + floor (sqrt (size)) entries
+    std::vector<double> twiddleTable; // size / 2 entries: twiddles, then cosines
+    std::vector<double> workBuffer;   // size entries, transformed in place
 
     // Real transform of n samples in place. isgn >= 0: forward, leaving
     // a[2k] = sum a[j] cos (2 pi j k / n), a[2k + 1] = sum a[j] sin (2 pi j k / n)

@@ -26,22 +26,50 @@ std::vector<Placement> layoutTable()
 {
     std::vector<Placement> table {
         { "stereoButton", [] (EditorTestAccess& a) -> juce::Component& { return a.stereoButton(); }, { 0, 0, 60, 40 } },
-        { "sampleRateLabel", [] (EditorTestAccess& a) -> juce::Component& { return a.sampleRateLabel(); }, { 60, 0, 200, 40 } },
-        { "targetButton", [] (EditorTestAccess& a) -> juce::Component& { return a.targetButton(); }, { 32, 74, 140, 38 } },
-        { "clearTargetButton", [] (EditorTestAccess& a) -> juce::Component& { return a.clearTargetButton(); }, { 180, 74, 38, 38 } },
-        { "gainTargetKnob", [] (EditorTestAccess& a) -> juce::Component& { return a.gainTargetKnob(); }, { 226, 74, 38, 38 } },
+        { "sampleRateLabel",
+          [] (EditorTestAccess& a) -> juce::Component& { return a.sampleRateLabel(); },
+          { 60, 0, 200, 40 } },
+        { "targetButton",
+          [] (EditorTestAccess& a) -> juce::Component& { return a.targetButton(); },
+          { 32, 74, 140, 38 } },
+        { "clearTargetButton",
+          [] (EditorTestAccess& a) -> juce::Component& { return a.clearTargetButton(); },
+          { 180, 74, 38, 38 } },
+        { "gainTargetKnob",
+          [] (EditorTestAccess& a) -> juce::Component& { return a.gainTargetKnob(); },
+          { 226, 74, 38, 38 } },
         { "swapButton", [] (EditorTestAccess& a) -> juce::Component& { return a.swapButton(); }, { 439, 74, 140, 38 } },
-        { "gainSourceKnob", [] (EditorTestAccess& a) -> juce::Component& { return a.gainSourceKnob(); }, { 754, 74, 38, 38 } },
-        { "clearSourceButton", [] (EditorTestAccess& a) -> juce::Component& { return a.clearSourceButton(); }, { 800, 74, 38, 38 } },
-        { "sourceButton", [] (EditorTestAccess& a) -> juce::Component& { return a.sourceButton(); }, { 846, 74, 140, 38 } },
-        { "viewModeButton", [] (EditorTestAccess& a) -> juce::Component& { return a.viewModeButton(); }, { 1072, 74, 140, 38 } },
-        { "exportButton", [] (EditorTestAccess& a) -> juce::Component& { return a.exportButton(); }, { 1228, 74, 140, 38 } },
+        { "gainSourceKnob",
+          [] (EditorTestAccess& a) -> juce::Component& { return a.gainSourceKnob(); },
+          { 754, 74, 38, 38 } },
+        { "clearSourceButton",
+          [] (EditorTestAccess& a) -> juce::Component& { return a.clearSourceButton(); },
+          { 800, 74, 38, 38 } },
+        { "sourceButton",
+          [] (EditorTestAccess& a) -> juce::Component& { return a.sourceButton(); },
+          { 846, 74, 140, 38 } },
+        { "viewModeButton",
+          [] (EditorTestAccess& a) -> juce::Component& { return a.viewModeButton(); },
+          { 1072, 74, 140, 38 } },
+        { "exportButton",
+          [] (EditorTestAccess& a) -> juce::Component& { return a.exportButton(); },
+          { 1228, 74, 140, 38 } },
         { "frequencyPlot", [] (EditorTestAccess& a) -> juce::Component& { return a.plot(); }, { 32, 130, 954, 598 } },
-        { "outputLevelButton", [] (EditorTestAccess& a) -> juce::Component& { return a.outputLevelButton(); }, { 1204, 259, 140, 38 } },
-        { "clippingLabel", [] (EditorTestAccess& a) -> juce::Component& { return a.clippingLabel(); }, { 1204, 325, 140, 38 } },
-        { "mismatchLabel", [] (EditorTestAccess& a) -> juce::Component& { return a.mismatchLabel(); }, { 1085, 345, 200, 98 } },
-        { "liveButton", [] (EditorTestAccess& a) -> juce::Component& { return a.liveButton(); }, { 1085, 460, 200, 54 } },
-        { "auditionButton", [] (EditorTestAccess& a) -> juce::Component& { return a.auditionButton(); }, { 1085, 550, 200, 54 } },
+        { "outputLevelButton",
+          [] (EditorTestAccess& a) -> juce::Component& { return a.outputLevelButton(); },
+          { 1204, 259, 140, 38 } },
+        { "clippingLabel",
+          [] (EditorTestAccess& a) -> juce::Component& { return a.clippingLabel(); },
+          { 1204, 325, 140, 38 } },
+        { "mismatchLabel",
+          [] (EditorTestAccess& a) -> juce::Component& { return a.mismatchLabel(); },
+          { 1085, 345, 200, 98 } },
+        { "liveButton",
+          [] (EditorTestAccess& a) -> juce::Component& { return a.liveButton(); },
+          { 1085, 460, 200, 54 } },
+        { "auditionButton",
+          [] (EditorTestAccess& a) -> juce::Component& { return a.auditionButton(); },
+          { 1085, 550, 200, 54 } },
     };
 
     const int knobX[] = { 1020, 1110, 1200, 1290, 1020, 1110 };
@@ -54,9 +82,11 @@ std::vector<Placement> layoutTable()
 
     for (size_t i = 0; i < 6; ++i)
     {
-        table.push_back ({ knobNames[i], [i] (EditorTestAccess& a) -> juce::Component& { return a.knobs()[i]; },
+        table.push_back ({ knobNames[i],
+                           [i] (EditorTestAccess& a) -> juce::Component& { return a.knobs()[i]; },
                            { knobX[i], knobY[i], 60, 70 } });
-        table.push_back ({ labelNames[i], [i] (EditorTestAccess& a) -> juce::Component& { return a.valueLabels()[i]; },
+        table.push_back ({ labelNames[i],
+                           [i] (EditorTestAccess& a) -> juce::Component& { return a.valueLabels()[i]; },
                            { labelX[i], labelY[i], 90, 26 } });
     }
 
@@ -241,9 +271,14 @@ TEST (EditorWindow, ParameterButtonsAndKnobsFollowTheirParametersBothWays)
         juce::Slider& knob;
         int parameter;
     } knobs[] = {
-        { "Smooth", ui.knobs()[0], 0 }, { "Lows", ui.knobs()[1], 1 },          { "Highs", ui.knobs()[2], 2 },
-        { "Amount", ui.knobs()[3], 3 }, { "IrLength", ui.knobs()[4], 4 },      { "Samplerate", ui.knobs()[5], 5 },
-        { "GainTarget", ui.gainTargetKnob(), 8 }, { "GainSource", ui.gainSourceKnob(), 9 },
+        { "Smooth", ui.knobs()[0], 0 },
+        { "Lows", ui.knobs()[1], 1 },
+        { "Highs", ui.knobs()[2], 2 },
+        { "Amount", ui.knobs()[3], 3 },
+        { "IrLength", ui.knobs()[4], 4 },
+        { "Samplerate", ui.knobs()[5], 5 },
+        { "GainTarget", ui.gainTargetKnob(), 8 },
+        { "GainSource", ui.gainSourceKnob(), 9 },
     };
 
     for (const auto& k : knobs)
@@ -278,12 +313,13 @@ TEST (EditorWindow, ReadoutsFillWhenShownAndFollowChangesFromAnyThread)
 
     // From a host thread: the texts are made on the message thread, at the
     // next tick, from the parameter's value at that moment.
-    std::thread host ([&ed]
-    {
-        ed.parameter (ParameterIndex::amount).setValueNotifyingHost (0.25f);
-        ed.parameter (ParameterIndex::gainTarget).setValueNotifyingHost (0.75f); // no read-out
-        ed.processor->prepareToPlay (96000.0, 512);
-    });
+    std::thread host (
+        [&ed]
+        {
+            ed.parameter (ParameterIndex::amount).setValueNotifyingHost (0.25f);
+            ed.parameter (ParameterIndex::gainTarget).setValueNotifyingHost (0.75f); // no read-out
+            ed.processor->prepareToPlay (96000.0, 512);
+        });
     host.join();
 
     EXPECT_EQ (ui.valueLabels()[3].getText(), "100%") << "nothing is set on the host's thread";
@@ -395,7 +431,7 @@ TEST (EditorWindow, HeaderTitleOpensTheProductPageOnlyFromTheEditorsOwnArea)
         float x, y;
         bool opens;
     } points[] = {
-        { 700.0f, 20.0f, true }, { 551.0f, 38.0f, true }, { 550.0f, 20.0f, false },
+        { 700.0f, 20.0f, true },  { 551.0f, 38.0f, true },  { 550.0f, 20.0f, false },
         { 850.0f, 20.0f, false }, { 700.0f, 39.0f, false }, { 300.0f, 20.0f, false },
     };
 
@@ -512,7 +548,8 @@ TEST (EditorSize, CornerDragResetAndStoredSizeStep)
         const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), down,
                                       juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f,
                                       0.0f, 0.0f, &grip, &grip, now, down, now, 1, false);
-        const juce::MouseEvent moved (juce::Desktop::getInstance().getMainMouseSource(), down + juce::Point<float> (dx, dy),
+        const juce::MouseEvent moved (juce::Desktop::getInstance().getMainMouseSource(),
+                                      down + juce::Point<float> (dx, dy),
                                       juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f,
                                       0.0f, 0.0f, &grip, &grip, now, down, now, 1, false);
         editor.mouseDown (press);
@@ -578,7 +615,10 @@ TEST (EditorSize, OpensAtTheStoredWidthWithinTheLimits)
         int stored;
         int width, height;
     } cases[] = {
-        { -1, 1400, 760 }, { 1500, 1500, 814 }, { 5000, 1728, 938 }, { 500, 600, 325 },
+        { -1, 1400, 760 },
+        { 1500, 1500, 814 },
+        { 5000, 1728, 938 },
+        { 500, 600, 325 },
     };
 
     for (const auto& c : cases)

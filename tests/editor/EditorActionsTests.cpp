@@ -420,8 +420,10 @@ TEST_F (EditorActions, ExportWritesTheResponseAtItsRateAndLength)
     const auto bytes = fileBytes (exports.getChildFile ("match.wav"));
     ASSERT_EQ (bytes.size(), 44u + 3u * 2048u);
     const auto le32 = [&bytes] (size_t at)
-    { return (std::uint32_t) bytes[at] | (std::uint32_t) bytes[at + 1] << 8 | (std::uint32_t) bytes[at + 2] << 16
-             | (std::uint32_t) bytes[at + 3] << 24; };
+    {
+        return (std::uint32_t) bytes[at] | (std::uint32_t) bytes[at + 1] << 8 | (std::uint32_t) bytes[at + 2] << 16
+               | (std::uint32_t) bytes[at + 3] << 24;
+    };
     EXPECT_EQ (le32 (24), 88200u);
     EXPECT_EQ (le32 (40), 3u * 2048u);
     EXPECT_EQ (pluginSettings().getIrSavePath(), exports.getFullPathName());

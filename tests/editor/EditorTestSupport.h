@@ -90,12 +90,15 @@ public:
     {
         auto& r = desktopReplacements();
         r.openUrl = [this] (const juce::URL& url) { urls.push_back (url.toString (true)); };
-        r.showMessageBox = [this] (const MessageBoxRequest& request, MessageBoxAnswer answer)
-        { boxes.push_back ({ request, std::move (answer) }); };
-        r.showMenu = [this] (const juce::PopupMenu& menu, MenuAnswer answer)
-        { menus.push_back ({ menu, std::move (answer) }); };
-        r.chooseFile = [this] (const FileDialogRequest& request, FileDialogAnswer answer)
-        { dialogs.push_back ({ request, std::move (answer) }); };
+        r.showMessageBox = [this] (const MessageBoxRequest& request, MessageBoxAnswer answer) {
+            boxes.push_back ({ request, std::move (answer) });
+        };
+        r.showMenu = [this] (const juce::PopupMenu& menu, MenuAnswer answer) {
+            menus.push_back ({ menu, std::move (answer) });
+        };
+        r.chooseFile = [this] (const FileDialogRequest& request, FileDialogAnswer answer) {
+            dialogs.push_back ({ request, std::move (answer) });
+        };
     }
 
     ~DesktopRecorder() { desktopReplacements() = {}; }

@@ -16,7 +16,10 @@ namespace
 constexpr int fillX = 10;
 constexpr int fillY = 19;
 
-juce::Colour overWhite (juce::Colour c) { return juce::Colours::white.overlaidWith (c); }
+juce::Colour overWhite (juce::Colour c)
+{
+    return juce::Colours::white.overlaidWith (c);
+}
 
 // A press and a release at the centre, as the framework delivers them.
 void click (juce::Component& component, juce::ModifierKeys buttons)
@@ -116,7 +119,8 @@ TEST (FlatButtons, TextIsUpperCaseAndBrightensOnHover)
     button.setColour (FlatColourIds::textColourId, rgb (120, 120, 120));
     button.setButtonText ("i");
 
-    const auto brightest = [] (const juce::Image& image) {
+    const auto brightest = [] (const juce::Image& image)
+    {
         int best = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 20; x < image.getWidth() - 20; ++x)

@@ -2,10 +2,10 @@
 // known levels, a valid matching curve, the live spectrum, the impulse
 // response; written as PNGs for people to look at and checked at pixels.
 
-#include "RenderTestSupport.h"
 #include "FrequencyPlot.h"
 #include "ParameterMapping.h"
 #include "PlotGeometry.h"
+#include "RenderTestSupport.h"
 #include "SpectrumMatchEngine.h"
 
 #include <cmath>
@@ -26,8 +26,14 @@ const juce::Colour sourceColour = background.overlaidWith (rgb (229, 143, 45).wi
 const juce::Colour gridColour = background.overlaidWith (juce::Colours::white.withAlpha (0.1f));
 
 // Levels in dB that fall by a fixed slope per octave from a level at 1 kHz.
-double targetDb (double hz) { return -30.0 - 3.0 * std::log2 (hz / 1000.0); }
-double sourceDb (double hz) { return -35.0 - 1.5 * std::log2 (hz / 1000.0); }
+double targetDb (double hz)
+{
+    return -30.0 - 3.0 * std::log2 (hz / 1000.0);
+}
+double sourceDb (double hz)
+{
+    return -35.0 - 1.5 * std::log2 (hz / 1000.0);
+}
 
 // The frequency at the middle of a column of the 954-wide plot: the axis
 // runs logarithmically from 29.28 Hz at column 1 to 22 kHz at column 953.
@@ -214,7 +220,8 @@ TEST_F (PlotFixture, ImpulseResponseView)
     // sample (x = 5, and here above the +1 guide) and decays towards the
     // middle line, y = 299.
     ASSERT_GT (response[0], 0.5f);
-    const auto brightestNear = [&image] (int x0, int x1, int y0, int y1) {
+    const auto brightestNear = [&image] (int x0, int x1, int y0, int y1)
+    {
         int best = 0;
         for (int x = x0; x <= x1; ++x)
             for (int y = y0; y <= y1; ++y)

@@ -23,10 +23,16 @@ TEST (PlotGeometry, FrequencyToColumn)
         float hz;
         int width, column;
     } cases[] = {
-        { 100.0f, plotWidth, 178 },   { 1000.0f, plotWidth, 509 },  { 10000.0f, plotWidth, 840 },
-        { 29.28f, plotWidth, 1 },     { 22000.0f, plotWidth, 953 }, { 15.0f, plotWidth, -95 },
-        { 17.578125f, plotWidth, -72 }, { 29.296875f, plotWidth, 1 }, // bins 6 and 10 at 48 kHz
-        { 29.28f, 400, 1 },           { 22000.0f, 400, 399 },
+        { 100.0f, plotWidth, 178 },
+        { 1000.0f, plotWidth, 509 },
+        { 10000.0f, plotWidth, 840 },
+        { 29.28f, plotWidth, 1 },
+        { 22000.0f, plotWidth, 953 },
+        { 15.0f, plotWidth, -95 },
+        { 17.578125f, plotWidth, -72 },
+        { 29.296875f, plotWidth, 1 }, // bins 6 and 10 at 48 kHz
+        { 29.28f, 400, 1 },
+        { 22000.0f, 400, 399 },
     };
 
     for (const auto& c : cases)
@@ -40,7 +46,8 @@ TEST (PlotGeometry, LevelToRow)
     {
         float db, row;
     } cases[] = {
-        { 0.0f, 99.0f }, { -20.0f, 198.66667f }, { 20.0f, -0.666667f }, { -100.0f, 597.33333f }, { -160.0f, 896.33333f },
+        { 0.0f, 99.0f },         { -20.0f, 198.66667f },  { 20.0f, -0.666667f },
+        { -100.0f, 597.33333f }, { -160.0f, 896.33333f },
     };
 
     for (const auto& c : cases)
@@ -101,12 +108,11 @@ TEST (PlotGeometry, HoverBinAndItsTexts)
         const char* frequencyLine;
         int cursorColumn;
     } cases[] = {
-        { 509, 48000, 342, "1001Hz", 509 }, // 1001.953125 Hz
-        { 21, 48000, 11, "32Hz", 15 },      // bins 11 (column 15) and 12 (column 27) tie: the lower wins
-        { 0, 48000, 10, "29Hz", 1 },        // nearest to the left edge
+        { 509, 48000, 342, "1001Hz", 509 },   // 1001.953125 Hz
+        { 21, 48000, 11, "32Hz", 15 },        // bins 11 (column 15) and 12 (column 27) tie: the lower wins
+        { 0, 48000, 10, "29Hz", 1 },          // nearest to the left edge
         { 953, 48000, 7484, "21925Hz", 953 }, // the first of the 26 bins of the last column
-        { 2000, 48000, 7484, "21925Hz", 953 },
-        { 509, 44100, 372, "1001Hz", 509 }, // 1001.2939 Hz
+        { 2000, 48000, 7484, "21925Hz", 953 }, { 509, 44100, 372, "1001Hz", 509 }, // 1001.2939 Hz
     };
 
     for (const auto& c : cases)

@@ -28,22 +28,23 @@ HostThreadCost changeEveryParameterOnAnotherThread (DunmarrowAudioProcessor& pro
     HostThreadCost cost;
     const auto& parameters = processor.getParameters();
 
-    std::thread host ([&]
-    {
-        alloccount::reset();
-        lockcount::reset();
+    std::thread host (
+        [&]
         {
-            alloccount::ScopedCounting countingAllocations;
-            lockcount::ScopedCounting countingLocks;
+            alloccount::reset();
+            lockcount::reset();
+            {
+                alloccount::ScopedCounting countingAllocations;
+                lockcount::ScopedCounting countingLocks;
 
-            for (int round = 0; round < 8; ++round)
-                for (auto* parameter : parameters)
-                    parameter->setValueNotifyingHost ((round % 2) == 0 ? 0.8f : 0.2f);
-        }
-        cost.allocations = alloccount::allocations();
-        cost.deallocations = alloccount::deallocations();
-        cost.locks = lockcount::acquisitions();
-    });
+                for (int round = 0; round < 8; ++round)
+                    for (auto* parameter : parameters)
+                        parameter->setValueNotifyingHost ((round % 2) == 0 ? 0.8f : 0.2f);
+            }
+            cost.allocations = alloccount::allocations();
+            cost.deallocations = alloccount::deallocations();
+            cost.locks = lockcount::acquisitions();
+        });
     host.join();
 
     return cost;

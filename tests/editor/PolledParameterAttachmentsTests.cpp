@@ -133,11 +133,12 @@ std::vector<ButtonCase> buttonTable (EditorTestAccess& ui)
 // Sets parameters as a host does on its audio thread.
 void setOnAnotherThread (EditorOnProcessor& ed, const std::vector<std::pair<int, float>>& values)
 {
-    std::thread host ([&]
-    {
-        for (const auto& [index, value] : values)
-            ed.parameter (index).setValueNotifyingHost (value);
-    });
+    std::thread host (
+        [&]
+        {
+            for (const auto& [index, value] : values)
+                ed.parameter (index).setValueNotifyingHost (value);
+        });
     host.join();
 }
 
@@ -155,7 +156,8 @@ TEST (PolledSliderAttachment, TheSliderMapsSnapsAndSkewsAsItsParameterAndTakesIt
         juce::ParameterID { "Frequency", 1 }, "Frequency", juce::NormalisableRange<float> (20.0f, 20000.0f, 1.0f, 0.3f),
         1000.0f,
         juce::AudioParameterFloatAttributes()
-            .withStringFromValueFunction ([] (float value, int) { return juce::String (juce::roundToInt (value)) + " Hz"; })
+            .withStringFromValueFunction ([] (float value, int)
+                                          { return juce::String (juce::roundToInt (value)) + " Hz"; })
             .withValueFromStringFunction ([] (const juce::String& text) { return text.getFloatValue(); }));
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (5000.0f));
 
@@ -294,8 +296,8 @@ TEST (EditorAttachments, AKnobDragIsOneGestureAndTheKnobNeverMovesUnderThePointe
     ui.tick();
     EXPECT_NEAR (knob.getValue(), 0.8, 1e-6);
 
-    EXPECT_EQ (recorder.events,
-               (Events { "begin", valueEvent (0.25f), valueEvent (0.9f), valueEvent (0.5f), valueEvent (0.8f), "end" }));
+    EXPECT_EQ (recorder.events, (Events { "begin", valueEvent (0.25f), valueEvent (0.9f), valueEvent (0.5f),
+                                          valueEvent (0.8f), "end" }));
 }
 
 TEST (EditorAttachments, ADoubleClickReturnsEachKnobToItsDefaultAsOneGesture)

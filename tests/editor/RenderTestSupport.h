@@ -23,8 +23,7 @@ inline juce::Image render (juce::Component& component, juce::Colour background =
                            float scale = 1.0f)
 {
     juce::Image image (juce::Image::RGB, juce::roundToInt ((float) component.getWidth() * scale),
-                       juce::roundToInt ((float) component.getHeight() * scale), true,
-                       juce::SoftwareImageType());
+                       juce::roundToInt ((float) component.getHeight() * scale), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.fillAll (background);
     g.addTransform (juce::AffineTransform::scale (scale));
@@ -53,8 +52,8 @@ inline testing::AssertionResult pixelIs (const juce::Image& image, int x, int y,
     const auto actual = image.getPixelAt (x, y);
     if (colourDistance (actual, expected) <= tolerance)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << describe (actual)
-                                       << ", expected " << describe (expected);
+    return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << describe (actual) << ", expected "
+                                       << describe (expected);
 }
 
 // Writes the image under the build tree's folder for test images and prints
@@ -81,7 +80,6 @@ inline juce::MouseEvent mouseEventFor (juce::Component& component, juce::Modifie
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, mods,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &component, &component, now, centre, now, 1,
-                             false);
+                             juce::MouseInputSource::defaultTiltY, &component, &component, now, centre, now, 1, false);
 }
 } // namespace editortest

@@ -67,7 +67,8 @@ TEST (Knobs, LargeKnobPointerAtEachEndAndTheMiddle)
             if (other.value == c.value)
                 continue;
             const auto p = alongPointer (30.0, 10.0, other.rotation);
-            EXPECT_TRUE (pixelIs (image, p.x, p.y, juce::Colours::white, 2)) << "v " << c.value << " vs " << other.value;
+            EXPECT_TRUE (pixelIs (image, p.x, p.y, juce::Colours::white, 2))
+                << "v " << c.value << " vs " << other.value;
         }
     }
 }
@@ -82,7 +83,8 @@ TEST (Knobs, LargeKnobArcsFollowTheValue)
     // (accent, opaque) starts at the lower left, the remaining arc (alpha 0.22)
     // ends at the lower right.
     const auto accentOverWhite = juce::Colours::white.overlaidWith (juce::Colour (103, 163, 206));
-    const auto onArc = [] (double angleFromTop) {
+    const auto onArc = [] (double angleFromTop)
+    {
         return juce::Point<int> ((int) std::floor (30.0 + 28.0 * std::sin (angleFromTop)),
                                  (int) std::floor (30.0 - 28.0 * std::cos (angleFromTop)));
     };
@@ -158,7 +160,8 @@ TEST (Knobs, SmallKnobPointerAtEachEndAndTheMiddle)
             if (other.value == c.value)
                 continue;
             const auto p = alongPointer (19.0, 10.0, other.rotation);
-            EXPECT_TRUE (pixelIs (image, p.x, p.y, juce::Colours::white, 2)) << "v " << c.value << " vs " << other.value;
+            EXPECT_TRUE (pixelIs (image, p.x, p.y, juce::Colours::white, 2))
+                << "v " << c.value << " vs " << other.value;
         }
 
         // The ring is whole at every value: its top, bottom and sides.

@@ -125,8 +125,8 @@ TEST (SpectrumFileFormat, GoldenFileParsesBackToItsValues)
         const auto& line = lines[(size_t) i + 1];
         const float reference = (float) std::strtod (line.c_str(), nullptr);
         ASSERT_EQ (parsed->values[(size_t) i], reference) << "line " << i + 2 << ": " << line;
-        ASSERT_NEAR (parsed->values[(size_t) i], original[(size_t) i],
-                     0.5e-8 + 1e-7 * std::abs (original[(size_t) i])) << "line " << i + 2;
+        ASSERT_NEAR (parsed->values[(size_t) i], original[(size_t) i], 0.5e-8 + 1e-7 * std::abs (original[(size_t) i]))
+            << "line " << i + 2;
     }
 
     EXPECT_EQ (parsed->values[7], std::numeric_limits<float>::max());
@@ -211,8 +211,22 @@ const ParseCase parseCases[] = {
     { "WellFormed", [] { return join (plainLines()); }, true, 48000, 8191, 8191.5f },
     { "LfLineEnds", [] { return join (plainLines(), "\n"); }, true, 48000, 10, 10.5f },
     { "LoneCrLineEnds", [] { return join (plainLines(), "\r"); }, true, 48000, 10, 10.5f },
-    { "Only8191Values", [] { auto l = plainLines(); l.pop_back(); return join (l); }, false },
-    { "8193Values", [] { auto l = plainLines(); l.push_back ("1.0"); return join (l); }, false },
+    { "Only8191Values",
+      []
+      {
+          auto l = plainLines();
+          l.pop_back();
+          return join (l);
+      },
+      false },
+    { "8193Values",
+      []
+      {
+          auto l = plainLines();
+          l.push_back ("1.0");
+          return join (l);
+      },
+      false },
     { "LineEndAfterTheLastValue", [] { return join (plainLines()) + "\r\n"; }, false },
     { "WordReadsAsZero", [] { return withLine (3, "abc"); }, true, 48000, 3, 0.0f },
     { "EmptyLineReadsAsZero", [] { return withLine (3, ""); }, true, 48000, 3, 0.0f },
@@ -252,7 +266,9 @@ void PrintTo (const ParseCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SpectrumFileParse : public ::testing::TestWithParam<ParseCase> {};
+class SpectrumFileParse : public ::testing::TestWithParam<ParseCase>
+{
+};
 } // namespace
 
 TEST_P (SpectrumFileParse, LoadsOrRefuses)
@@ -347,7 +363,8 @@ std::unique_ptr<SpectrumMatchEngine> makeEngine()
 {
     auto engine = std::make_unique<SpectrumMatchEngine> (SpectrumMatchEngine::WorkerMode::manual);
     for (int i = 0; i < ParameterIndex::count; ++i)
-        engine->setNormalisedParameter (i, i == ParameterIndex::gainTarget || i == ParameterIndex::gainSource ? 0.5 : 0.0);
+        engine->setNormalisedParameter (i,
+                                        i == ParameterIndex::gainTarget || i == ParameterIndex::gainSource ? 0.5 : 0.0);
     return engine;
 }
 } // namespace

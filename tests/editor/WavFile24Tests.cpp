@@ -2,8 +2,8 @@
 // of the four lengths, Python's wave module as an independent reader, and
 // failed writes; and the export response paired with its rate.
 
-#include "FileTestSupport.h"
 #include "ExportResponse.h"
+#include "FileTestSupport.h"
 #include "ParameterMapping.h"
 #include "WavFile24.h"
 
@@ -125,13 +125,14 @@ TEST (WavExport, FourLengthsAtFourRatesReadBackByPython)
         ASSERT_TRUE (write (file, samples, c.rate));
         const auto bytes = fileBytes (file);
         ASSERT_EQ (bytes.size(), c.fileLength);
-        EXPECT_EQ (Bytes (bytes.begin(), bytes.begin() + 44), expectedHeader ((std::uint32_t) c.n, (std::uint32_t) c.rate));
+        EXPECT_EQ (Bytes (bytes.begin(), bytes.begin() + 44),
+                   expectedHeader ((std::uint32_t) c.n, (std::uint32_t) c.rate));
 
         // channels, width, rate, frames, then the first 16 frames.
         juce::String expected = "1 3 " + juce::String (c.rate) + " " + juce::String (c.n);
         // lroundf of the single-precision product c x 8388607.
-        for (const int v : { -8388607, -7340031, -6291455, -5242880, -4194304, -3145728, -2097152, -1048576,
-                             0, 1048576, 2097152, 3145728, 4194304, 5242880, 6291455, 7340031 })
+        for (const int v : { -8388607, -7340031, -6291455, -5242880, -4194304, -3145728, -2097152, -1048576, 0, 1048576,
+                             2097152, 3145728, 4194304, 5242880, 6291455, 7340031 })
             expected << " " << v;
 
         const auto result = runScript ("wav_info.py", { file.getFullPathName() });
@@ -226,8 +227,9 @@ TEST (ExportResponse, CarriesTheRateItsSamplesWereDesignedFor)
         double sampleRate;
         size_t length;
         int rate;
-    } cases[] = { { 0.0, 0.0, 1024, 44100 }, { 0.3, 0.3, 2048, 48000 }, { 0.6, 0.6, 4096, 88200 },
-                  { 1.0, 1.0, 8192, 96000 } };
+    } cases[] = {
+        { 0.0, 0.0, 1024, 44100 }, { 0.3, 0.3, 2048, 48000 }, { 0.6, 0.6, 4096, 88200 }, { 1.0, 1.0, 8192, 96000 }
+    };
 
     for (const auto& c : cases)
     {

@@ -202,8 +202,10 @@ TEST (WavImport, ReadsChannel0OfGoodFiles)
 
     // A chunk the reader skips, and a missing pad byte after an odd last chunk.
     {
-        auto bytes = riff ({ { "fmt ", fmt (1, 1, 22050, 16) }, { "junk", text ("abc") },
-                             { "data", pcm16 ({ 1000, -1000, 500, 0 }) }, { "note", text ("x") } });
+        auto bytes = riff ({ { "fmt ", fmt (1, 1, 22050, 16) },
+                             { "junk", text ("abc") },
+                             { "data", pcm16 ({ 1000, -1000, 500, 0 }) },
+                             { "note", text ("x") } });
         bytes.pop_back();
         const auto file = scratch.file ("chunks.wav");
         ASSERT_TRUE (writeBytes (file, bytes));
@@ -234,28 +236,58 @@ const BadFile badFiles[] = {
     { "Empty", [] { return Bytes(); } },
     { "Text", [] { return text ("This is a text file, not a recording.\n"); } },
     { "RiffHeaderOnly", [] { return riff ({}); } },
-    { "HeaderWithoutData", [] { return riff ({ { "fmt ", fmt (1, 1, 48000, 16) } }); } },
-    { "NoSamples", [] { return riff ({ { "fmt ", fmt (1, 1, 48000, 16) }, { "data", {} } }); } },
-    { "HugeDataSize", [] {
+    { "HeaderWithoutData",
+      [] {
+          return riff ({ { "fmt ", fmt (1, 1, 48000, 16) } });
+      } },
+    { "NoSamples",
+      [] {
+          return riff ({ { "fmt ", fmt (1, 1, 48000, 16) }, { "data", {} } });
+      } },
+    { "HugeDataSize",
+      [] {
           return riff ({ { "fmt ", fmt (1, 1, 48000, 16) }, { "data", pcm16 ({ 1, 2, 3, 4 }), 0xfffffff0u } });
       } },
-    { "ZeroChannels", [] { return riff ({ { "fmt ", fmt (1, 0, 48000, 16) }, { "data", pcm16 ({ 1, 2 }) } }); } },
-    { "UnsupportedFormat", [] { return riff ({ { "fmt ", fmt (2, 1, 48000, 16) }, { "data", pcm16 ({ 1, 2 }) } }); } },
-    { "TwelveBitPcm", [] { return riff ({ { "fmt ", fmt (1, 1, 48000, 12) }, { "data", pcm16 ({ 1, 2 }) } }); } },
-    { "SixtyFourBitFloat", [] { return riff ({ { "fmt ", fmt (3, 1, 48000, 64) }, { "data", Bytes (16, 0) } }); } },
+    { "ZeroChannels",
+      [] {
+          return riff ({ { "fmt ", fmt (1, 0, 48000, 16) }, { "data", pcm16 ({ 1, 2 }) } });
+      } },
+    { "UnsupportedFormat",
+      [] {
+          return riff ({ { "fmt ", fmt (2, 1, 48000, 16) }, { "data", pcm16 ({ 1, 2 }) } });
+      } },
+    { "TwelveBitPcm",
+      [] {
+          return riff ({ { "fmt ", fmt (1, 1, 48000, 12) }, { "data", pcm16 ({ 1, 2 }) } });
+      } },
+    { "SixtyFourBitFloat",
+      [] {
+          return riff ({ { "fmt ", fmt (3, 1, 48000, 64) }, { "data", Bytes (16, 0) } });
+      } },
     { "RateBelow1000Hz", [] { return mono16 (999); } },
     { "RateAbove768000Hz", [] { return mono16 (768001); } },
-    { "NotANumberFirst", [] { return withSamples ({ std::numeric_limits<float>::quiet_NaN(), 0.5f }); } },
-    { "InfinityAmongTheFirst", [] { return withSamples ({ 0.5f, 0.25f, -std::numeric_limits<float>::infinity() }); } },
+    { "NotANumberFirst",
+      [] {
+          return withSamples ({ std::numeric_limits<float>::quiet_NaN(), 0.5f });
+      } },
+    { "InfinityAmongTheFirst",
+      [] {
+          return withSamples ({ 0.5f, 0.25f, -std::numeric_limits<float>::infinity() });
+      } },
     // The reader would allocate the claimed 4 GiB before reading the chunk.
-    { "HugeMetadataChunk", [] {
-          return riff ({ { "fmt ", fmt (1, 1, 48000, 16) }, { "data", pcm16 ({ 1, 2 }) },
+    { "HugeMetadataChunk",
+      []
+      {
+          return riff ({ { "fmt ", fmt (1, 1, 48000, 16) },
+                         { "data", pcm16 ({ 1, 2 }) },
                          { "smpl", Bytes (36, 0), 0xffffff00u } });
       } },
     // The reader would never leave a sub-chunk list that runs past the end.
-    { "SubChunksPastTheEnd", [] {
-          return riff ({ { "fmt ", fmt (1, 1, 48000, 16) }, { "data", pcm16 ({ 1, 2 }) },
-                         { "LIST", text ("adtl"), 1000u } });
+    { "SubChunksPastTheEnd",
+      []
+      {
+          return riff (
+              { { "fmt ", fmt (1, 1, 48000, 16) }, { "data", pcm16 ({ 1, 2 }) }, { "LIST", text ("adtl"), 1000u } });
       } },
 };
 
@@ -265,7 +297,9 @@ void PrintTo (const BadFile& c, std::ostream* os)
     *os << c.name;
 }
 
-class WavImportRefuses : public ::testing::TestWithParam<BadFile> {};
+class WavImportRefuses : public ::testing::TestWithParam<BadFile>
+{
+};
 } // namespace
 
 TEST_P (WavImportRefuses, WithoutCrashHangLeakOrLargeAllocation)
@@ -275,12 +309,14 @@ TEST_P (WavImportRefuses, WithoutCrashHangLeakOrLargeAllocation)
     ASSERT_TRUE (writeBytes (file, GetParam().bytes()));
 
     // In a child whose memory may grow by 256 MiB at most.
-    const auto outcome = runInChild ([&file] {
-        juce::WavAudioFormat format;
-        const int before = openFileCount();
-        const bool refused = ! readWavForAnalysis (format, file).has_value();
-        return refused && openFileCount() == before;
-    });
+    const auto outcome = runInChild (
+        [&file]
+        {
+            juce::WavAudioFormat format;
+            const int before = openFileCount();
+            const bool refused = ! readWavForAnalysis (format, file).has_value();
+            return refused && openFileCount() == before;
+        });
 
     EXPECT_EQ (outcome, ChildOutcome::passed) << toString (outcome);
 }
@@ -312,7 +348,8 @@ std::unique_ptr<SpectrumMatchEngine> makeEngine()
 {
     auto engine = std::make_unique<SpectrumMatchEngine> (SpectrumMatchEngine::WorkerMode::manual);
     for (int i = 0; i < ParameterIndex::count; ++i)
-        engine->setNormalisedParameter (i, i == ParameterIndex::gainTarget || i == ParameterIndex::gainSource ? 0.5 : 0.0);
+        engine->setNormalisedParameter (i,
+                                        i == ParameterIndex::gainTarget || i == ParameterIndex::gainSource ? 0.5 : 0.0);
     return engine;
 }
 } // namespace

@@ -35,8 +35,7 @@ inline void applyProcessorDefaults (SpectrumMatchEngine& engine)
 // Feeds the channels (equal lengths) to the engine in blocks of blockSize and
 // returns the processed channels.
 inline std::vector<std::vector<float>> processInBlocks (SpectrumMatchEngine& engine,
-                                                        const std::vector<std::vector<float>>& channels,
-                                                        int blockSize,
+                                                        const std::vector<std::vector<float>>& channels, int blockSize,
                                                         const std::function<void (int)>& afterBlock = {})
 {
     const int channelCount = (int) channels.size();

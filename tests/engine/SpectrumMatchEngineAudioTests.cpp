@@ -34,7 +34,9 @@ int lastFrameEnd (int fed)
     return frameLength + ((fed - frameLength) / hop) * hop;
 }
 
-class Framing : public ::testing::TestWithParam<int> {};
+class Framing : public ::testing::TestWithParam<int>
+{
+};
 
 TEST_P (Framing, FirstFrameAfter16384SamplesThenEvery2048WhateverTheBlockSize)
 {
@@ -48,19 +50,22 @@ TEST_P (Framing, FirstFrameAfter16384SamplesThenEvery2048WhateverTheBlockSize)
     int previousEnd = 0;
     int framesSeen = 0;
 
-    processInBlocks (*engine, { input }, blockSize, [&] (int fed) {
-        const int end = lastFrameEnd (fed);
-        const bool expectFrame = end != previousEnd;
-        ASSERT_EQ (engine->takeWaitingFrame (frame.data()), expectFrame) << "after " << fed << " samples";
-        if (expectFrame)
-        {
-            // Several frames completed in one block: only the last one waits.
-            for (int i = 0; i < frameLength; ++i)
-                ASSERT_EQ (frame[(size_t) i], (float) (end - frameLength + i + 1)) << "sample " << i;
-            ++framesSeen;
-        }
-        previousEnd = end;
-    });
+    processInBlocks (*engine, { input }, blockSize,
+                     [&] (int fed)
+                     {
+                         const int end = lastFrameEnd (fed);
+                         const bool expectFrame = end != previousEnd;
+                         ASSERT_EQ (engine->takeWaitingFrame (frame.data()), expectFrame)
+                             << "after " << fed << " samples";
+                         if (expectFrame)
+                         {
+                             // Several frames completed in one block: only the last one waits.
+                             for (int i = 0; i < frameLength; ++i)
+                                 ASSERT_EQ (frame[(size_t) i], (float) (end - frameLength + i + 1)) << "sample " << i;
+                             ++framesSeen;
+                         }
+                         previousEnd = end;
+                     });
 
     EXPECT_GT (framesSeen, 0);
 }
@@ -97,7 +102,9 @@ struct MixCase
     float expectedScale; // of channel 0's ramp
 };
 
-class MonoMix : public ::testing::TestWithParam<MixCase> {};
+class MonoMix : public ::testing::TestWithParam<MixCase>
+{
+};
 
 TEST_P (MonoMix, StereoInSumsEveryChannelOtherwiseChannelZero)
 {

@@ -100,7 +100,7 @@ TEST (FrameAnalysis, MatchesANaiveDftOfTheWindowedFrame)
         std::complex<double> acc = 0.0;
         for (int i = 0; i < frameLength; ++i)
             acc += (double) x[(size_t) i] * windowValue (i)
-                 * std::polar (1.0, -2.0 * pi * (double) ((long long) bin * i % frameLength) / frameLength);
+                   * std::polar (1.0, -2.0 * pi * (double) ((long long) bin * i % frameLength) / frameLength);
         EXPECT_NEAR (sum[(size_t) bin], std::abs (acc) / 8192.0, 1e-6) << "bin " << bin;
     }
 }
@@ -120,15 +120,13 @@ TEST (FrameAnalysis, AdaptiveGateSequence)
     };
     const double silence = -std::numeric_limits<double>::infinity();
     const Step steps[] = {
-        { -90.2, false },   // at or below -90 dB: never
-        { silence, false }, // silence never counts
-        { -50.0, true },    // gate: 0.8 * -90 + 0.2 * -50 = -82, raised to -70
-        { -89.0, true },    // within 20 dB of -70
-        { -91.0, false },
-        { -10.0, true },    // gate rises by a fifth of the distance
-        { -10.0, true },
-        { -70.0, false },   // more than 20 dB below the gate
-        { -60.0, true },    // falls by a hundredth of the distance
+        { -90.2, false },                     // at or below -90 dB: never
+        { silence, false },                   // silence never counts
+        { -50.0, true },                      // gate: 0.8 * -90 + 0.2 * -50 = -82, raised to -70
+        { -89.0, true },                      // within 20 dB of -70
+        { -91.0, false },   { -10.0, true },  // gate rises by a fifth of the distance
+        { -10.0, true },    { -70.0, false }, // more than 20 dB below the gate
+        { -60.0, true },                      // falls by a hundredth of the distance
         { silence, false },
     };
 
@@ -143,7 +141,8 @@ TEST (FrameAnalysis, AdaptiveGateSequence)
         if (step.accepted)
         {
             const auto level = (float) step.levelDb;
-            expectedGate = level > expectedGate ? expectedGate * 0.8f + level * 0.2f : expectedGate * 0.99f + level * 0.01f;
+            expectedGate =
+                level > expectedGate ? expectedGate * 0.8f + level * 0.2f : expectedGate * 0.99f + level * 0.01f;
             expectedGate = std::max (expectedGate, -70.0f);
             ++expectedCount;
         }
@@ -158,7 +157,9 @@ TEST (FrameAnalysis, AdaptiveGateSequence)
     EXPECT_EQ (engine->getGateDb (SpectrumSide::source), -90.0f);
 }
 
-class NonFiniteInput : public ::testing::TestWithParam<float> {};
+class NonFiniteInput : public ::testing::TestWithParam<float>
+{
+};
 
 TEST_P (NonFiniteInput, APoisonedFrameIsDroppedAndTheCaptureGoesOn)
 {
@@ -173,15 +174,17 @@ TEST_P (NonFiniteInput, APoisonedFrameIsDroppedAndTheCaptureGoesOn)
     x[5000] = GetParam();
 
     std::vector<int> counts;
-    processInBlocks (*engine, { x }, 2048, [&] (int fed) {
-        engine->runWorkerPass();
-        if (fed >= frameLength)
-        {
-            int count = 0;
-            targetSum (*engine, count);
-            counts.push_back (count);
-        }
-    });
+    processInBlocks (*engine, { x }, 2048,
+                     [&] (int fed)
+                     {
+                         engine->runWorkerPass();
+                         if (fed >= frameLength)
+                         {
+                             int count = 0;
+                             targetSum (*engine, count);
+                             counts.push_back (count);
+                         }
+                     });
 
     EXPECT_EQ (counts, (std::vector<int> { 0, 0, 0, 1, 2, 3, 4 }));
     int count = 0;

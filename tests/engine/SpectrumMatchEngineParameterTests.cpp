@@ -61,7 +61,9 @@ struct RebuildCase
     bool rebuilds;
 };
 
-class RebuildRule : public ::testing::TestWithParam<RebuildCase> {};
+class RebuildRule : public ::testing::TestWithParam<RebuildCase>
+{
+};
 
 TEST_P (RebuildRule, RequestsARebuildOnlyWhenTheSettingCanChangeTheResult)
 {

@@ -24,7 +24,9 @@ struct CurveCase
     float expected;
 };
 
-class CurveSettings : public ::testing::TestWithParam<CurveCase> {};
+class CurveSettings : public ::testing::TestWithParam<CurveCase>
+{
+};
 
 TEST_P (CurveSettings, ReachTheCurve)
 {
@@ -68,7 +70,9 @@ struct CurveInputChange
     std::function<void (SpectrumMatchEngine&)> change;
 };
 
-class CurveAfterAChange : public ::testing::TestWithParam<CurveInputChange> {};
+class CurveAfterAChange : public ::testing::TestWithParam<CurveInputChange>
+{
+};
 
 TEST_P (CurveAfterAChange, IsTheCurveOfAFreshEngineWithTheSameInputs)
 {
@@ -110,29 +114,38 @@ TEST_P (CurveAfterAChange, IsTheCurveOfAFreshEngineWithTheSameInputs)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, CurveAfterAChange,
-    ::testing::Values (
-        CurveInputChange { "Nothing", [] (SpectrumMatchEngine&) {} },
-        CurveInputChange { "Smooth", [] (SpectrumMatchEngine& e) { e.setNormalisedParameter (ParameterIndex::smooth, 0.625); } },
-        CurveInputChange { "Lows", [] (SpectrumMatchEngine& e) { e.setNormalisedParameter (ParameterIndex::lows, 0.375); } },
-        CurveInputChange { "Highs", [] (SpectrumMatchEngine& e) { e.setNormalisedParameter (ParameterIndex::highs, 1.0); } },
-        CurveInputChange { "Amount", [] (SpectrumMatchEngine& e) { e.setNormalisedParameter (ParameterIndex::amount, 0.5); } },
-        CurveInputChange { "TargetGain", [] (SpectrumMatchEngine& e) { e.setNormalisedParameter (ParameterIndex::gainTarget, 0.75); } },
-        CurveInputChange { "SourceGain", [] (SpectrumMatchEngine& e) { e.setNormalisedParameter (ParameterIndex::gainSource, 0.25); } },
-        CurveInputChange { "IrLengthOnly", [] (SpectrumMatchEngine& e) { e.setNormalisedParameter (ParameterIndex::irLength, 0.125); } },
-        CurveInputChange { "SampleRate", [] (SpectrumMatchEngine& e) { e.takeHostSampleRate (96000); } },
-        CurveInputChange { "TargetSum", [] (SpectrumMatchEngine& e)
-                           {
-                               std::vector<float> sum ((size_t) bins, 3.0f);
-                               e.restoreSpectrumSum (SpectrumSide::target, sum.data(), 4);
-                           } },
-        CurveInputChange { "SourceCountOnly", [] (SpectrumMatchEngine& e)
-                           {
-                               int count = 0;
-                               const auto sum = sumOf (e, SpectrumSide::source, count);
-                               e.restoreSpectrumSum (SpectrumSide::source, sum.data(), count + 5);
-                           } },
-        CurveInputChange { "Swap", [] (SpectrumMatchEngine& e) { e.swapSpectra(); } },
-        CurveInputChange { "ClearTarget", [] (SpectrumMatchEngine& e) { e.clearSpectrum (SpectrumSide::target); } }),
+    ::testing::Values (CurveInputChange { "Nothing", [] (SpectrumMatchEngine&) {} },
+                       CurveInputChange { "Smooth", [] (SpectrumMatchEngine& e)
+                                          { e.setNormalisedParameter (ParameterIndex::smooth, 0.625); } },
+                       CurveInputChange { "Lows", [] (SpectrumMatchEngine& e)
+                                          { e.setNormalisedParameter (ParameterIndex::lows, 0.375); } },
+                       CurveInputChange { "Highs", [] (SpectrumMatchEngine& e)
+                                          { e.setNormalisedParameter (ParameterIndex::highs, 1.0); } },
+                       CurveInputChange { "Amount", [] (SpectrumMatchEngine& e)
+                                          { e.setNormalisedParameter (ParameterIndex::amount, 0.5); } },
+                       CurveInputChange { "TargetGain", [] (SpectrumMatchEngine& e)
+                                          { e.setNormalisedParameter (ParameterIndex::gainTarget, 0.75); } },
+                       CurveInputChange { "SourceGain", [] (SpectrumMatchEngine& e)
+                                          { e.setNormalisedParameter (ParameterIndex::gainSource, 0.25); } },
+                       CurveInputChange { "IrLengthOnly", [] (SpectrumMatchEngine& e)
+                                          { e.setNormalisedParameter (ParameterIndex::irLength, 0.125); } },
+                       CurveInputChange { "SampleRate", [] (SpectrumMatchEngine& e) { e.takeHostSampleRate (96000); } },
+                       CurveInputChange { "TargetSum",
+                                          [] (SpectrumMatchEngine& e)
+                                          {
+                                              std::vector<float> sum ((size_t) bins, 3.0f);
+                                              e.restoreSpectrumSum (SpectrumSide::target, sum.data(), 4);
+                                          } },
+                       CurveInputChange { "SourceCountOnly",
+                                          [] (SpectrumMatchEngine& e)
+                                          {
+                                              int count = 0;
+                                              const auto sum = sumOf (e, SpectrumSide::source, count);
+                                              e.restoreSpectrumSum (SpectrumSide::source, sum.data(), count + 5);
+                                          } },
+                       CurveInputChange { "Swap", [] (SpectrumMatchEngine& e) { e.swapSpectra(); } },
+                       CurveInputChange { "ClearTarget",
+                                          [] (SpectrumMatchEngine& e) { e.clearSpectrum (SpectrumSide::target); } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (Rebuild, ExportWithoutATargetIsEmptyAndKeepsThePeak)

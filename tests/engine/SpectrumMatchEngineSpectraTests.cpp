@@ -22,7 +22,9 @@ struct SetCase
     bool accepted;
 };
 
-class SetSpectrum : public ::testing::TestWithParam<SetCase> {};
+class SetSpectrum : public ::testing::TestWithParam<SetCase>
+{
+};
 
 TEST_P (SetSpectrum, TakesExactly8192ValuesMirroredWithNyquistFromBin8191)
 {
@@ -63,7 +65,8 @@ TEST_P (SetSpectrum, TakesExactly8192ValuesMirroredWithNyquistFromBin8191)
     EXPECT_EQ (sum[8192], values[8191]);
 
     // The other side is untouched.
-    const auto other = sumOf (*engine, c.side == SpectrumSide::target ? SpectrumSide::source : SpectrumSide::target, count);
+    const auto other =
+        sumOf (*engine, c.side == SpectrumSide::target ? SpectrumSide::source : SpectrumSide::target, count);
     EXPECT_EQ (count, 0);
 }
 

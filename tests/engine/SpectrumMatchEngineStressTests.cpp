@@ -79,7 +79,8 @@ void runAudioThread (SpectrumMatchEngine& engine, const std::atomic<bool>& stop,
         const bool automate = randomValue (random) < 0.3f;
         const int index = std::uniform_int_distribution<int> (-1, 12) (random);
         // Audition mostly on, so that pairs are replaced while they play.
-        const double value = index == ParameterIndex::audition ? 0.3 + 0.7 * randomValue (random) : randomValue (random);
+        const double value =
+            index == ParameterIndex::audition ? 0.3 + 0.7 * randomValue (random) : randomValue (random);
         const int pairsBefore = engine.getInstalledConvolverPairs();
         const bool auditioning = engine.isAuditionOn();
 
@@ -149,7 +150,8 @@ void runEditorThread (SpectrumMatchEngine& engine, const std::atomic<bool>& stop
         else if (choice < 30)
             engine.setSourceSpectrum (randomSpectrum (random, randomValue (random) < 0.9f ? 8192 : 8191));
         else if (choice < 34)
-            engine.analyseWavToSpectrum (wav, randomValue (random) < 0.5f ? 44100.0 : 96000.0, side == SpectrumSide::source);
+            engine.analyseWavToSpectrum (wav, randomValue (random) < 0.5f ? 44100.0 : 96000.0,
+                                         side == SpectrumSide::source);
         else if (choice < 44)
             engine.buildExportImpulseResponse();
         else if (choice < 60)
@@ -185,7 +187,8 @@ void runHostThread (SpectrumMatchEngine& engine, const std::atomic<bool>& stop, 
         {
             // Automation of every parameter, "Live" included.
             const int index = std::uniform_int_distribution<int> (0, 11) (random);
-            const double value = index == ParameterIndex::audition ? 0.4 + 0.6 * randomValue (random) : randomValue (random);
+            const double value =
+                index == ParameterIndex::audition ? 0.4 + 0.6 * randomValue (random) : randomValue (random);
             engine.setNormalisedParameter (index, value);
         }
         else if (choice < 75)
@@ -252,11 +255,13 @@ TEST (RealTimeStress, AudioThreadStaysRealTimeSafeUnderLoadFromEveryThread)
     std::thread host ([&] { runHostThread (*engine, stop, hostOperations); });
 
     // The load really happened, however slow the machine.
-    const bool loaded = runStressUntil (runTime, deadline, [&]
-    {
-        return report.auditionedBlocks.load() > 100 && engine->getInstalledConvolverPairs() - pairsAtStart > 10
-               && editorOperations.load() > 100 && hostOperations.load() > 100;
-    });
+    const bool loaded = runStressUntil (runTime, deadline,
+                                        [&]
+                                        {
+                                            return report.auditionedBlocks.load() > 100
+                                                   && engine->getInstalledConvolverPairs() - pairsAtStart > 10
+                                                   && editorOperations.load() > 100 && hostOperations.load() > 100;
+                                        });
     stop.store (true);
     audio.join();
     editor.join();
@@ -277,7 +282,8 @@ TEST (RealTimeStress, AudioThreadStaysRealTimeSafeUnderLoadFromEveryThread)
 
     // Whatever order the threads wrote the parameters in, every derived
     // setting belongs to the value stored last.
-    const auto meaning = [&] (int index) { return convertParameterValue (engine->getNormalisedParameter (index), index); };
+    const auto meaning = [&] (int index)
+    { return convertParameterValue (engine->getNormalisedParameter (index), index); };
     EXPECT_EQ (engine->getIrLength(), (int) meaning (ParameterIndex::irLength));
     EXPECT_EQ (engine->getIrSampleRate(), (int) meaning (ParameterIndex::sampleRate));
     EXPECT_EQ (engine->isAuditionOn(), meaning (ParameterIndex::audition) > 0.5);

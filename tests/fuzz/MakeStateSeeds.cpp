@@ -27,13 +27,14 @@ juce::MemoryBlock framed (const juce::String& xml)
 
 juce::String params (const char* smoothValue)
 {
-    return juce::String ("<PARAM id=\"Smooth\" value=\"") + smoothValue + "\"/>"
-           "<PARAM id=\"Lows\" value=\"0.25\"/><PARAM id=\"Highs\" value=\"0.75\"/>"
-           "<PARAM id=\"Amount\" value=\"0.5\"/><PARAM id=\"IrLength\" value=\"1.0\"/>"
-           "<PARAM id=\"Samplerate\" value=\"0.35\"/><PARAM id=\"OutputLevel\" value=\"0.0\"/>"
-           "<PARAM id=\"StereoIn\" value=\"1.0\"/><PARAM id=\"GainTarget\" value=\"0.5\"/>"
-           "<PARAM id=\"GainSource\" value=\"0.5\"/><PARAM id=\"Audition\" value=\"0.0\"/>"
-           "<PARAM id=\"Live\" value=\"0.0\"/>";
+    return juce::String ("<PARAM id=\"Smooth\" value=\"") + smoothValue
+           + "\"/>"
+             "<PARAM id=\"Lows\" value=\"0.25\"/><PARAM id=\"Highs\" value=\"0.75\"/>"
+             "<PARAM id=\"Amount\" value=\"0.5\"/><PARAM id=\"IrLength\" value=\"1.0\"/>"
+             "<PARAM id=\"Samplerate\" value=\"0.35\"/><PARAM id=\"OutputLevel\" value=\"0.0\"/>"
+             "<PARAM id=\"StereoIn\" value=\"1.0\"/><PARAM id=\"GainTarget\" value=\"0.5\"/>"
+             "<PARAM id=\"GainSource\" value=\"0.5\"/><PARAM id=\"Audition\" value=\"0.0\"/>"
+             "<PARAM id=\"Live\" value=\"0.0\"/>";
 }
 } // namespace
 
@@ -76,14 +77,16 @@ int main (int argc, char** argv)
         filled.getStateInformation (bytes);
         write (folder, "filled-instance", bytes);
 
-        const juce::String spectra = "<TargetFrequencyResponse blocksProcessed=\"4\">AAAAAAAAgD8=</TargetFrequencyResponse>"
-                                     "<SourceFrequencyResponse>AAAA</SourceFrequencyResponse>";
+        const juce::String spectra =
+            "<TargetFrequencyResponse blocksProcessed=\"4\">AAAAAAAAgD8=</TargetFrequencyResponse>"
+            "<SourceFrequencyResponse>AAAA</SourceFrequencyResponse>";
         write (folder, "parameters-only", framed ("<Corvalume>" + params ("0.1") + "</Corvalume>"));
         write (folder, "short-spectra", framed ("<Corvalume>" + params ("0.2") + spectra + "</Corvalume>"));
         write (folder, "lower-case-root", framed ("<corvalume>" + params ("1.5") + "</corvalume>"));
         write (folder, "other-root", framed ("<Other>" + params ("0.3") + spectra + "</Other>"));
         write (folder, "nan-value", framed ("<Corvalume>" + params ("nan") + "</Corvalume>"));
-        write (folder, "repeated-spectra", framed ("<Corvalume>" + params ("0.4") + spectra + spectra + "</Corvalume>"));
+        write (folder, "repeated-spectra",
+               framed ("<Corvalume>" + params ("0.4") + spectra + spectra + "</Corvalume>"));
     }
 
     return 0;

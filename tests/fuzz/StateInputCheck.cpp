@@ -21,8 +21,7 @@ std::string checkSums (const StateSnapshot& state)
 }
 } // namespace
 
-StateInputChecker::StateInputChecker (DunmarrowAudioProcessor& processorToCheck)
-    : processor (processorToCheck)
+StateInputChecker::StateInputChecker (DunmarrowAudioProcessor& processorToCheck) : processor (processorToCheck)
 {
     // Every snapshot has the storage of its sums from the start, so that
     // an input that changes which snapshot is which allocates nothing for

@@ -41,9 +41,8 @@ bool isSameState (const StateSnapshot& a, const StateSnapshot& b)
 {
     const bool sameTree = a.tree.isNotEmpty() && a.tree == b.tree;
 
-    return sameTree && sameBits (a.parameters, b.parameters)
-           && a.targetCount == b.targetCount && a.sourceCount == b.sourceCount
-           && sameBits (a.target, b.target) && sameBits (a.source, b.source);
+    return sameTree && sameBits (a.parameters, b.parameters) && a.targetCount == b.targetCount
+           && a.sourceCount == b.sourceCount && sameBits (a.target, b.target) && sameBits (a.source, b.source);
 }
 
 bool EngineInputs::matches (const SpectrumMatchEngine& engine, const StateSnapshot& snapshot) const

@@ -16,7 +16,9 @@ struct StateChange
     bool sameState;
 };
 
-class StateSnapshotAfter : public ::testing::TestWithParam<StateChange> {};
+class StateSnapshotAfter : public ::testing::TestWithParam<StateChange>
+{
+};
 
 TEST_P (StateSnapshotAfter, DiffersExactlyWhenTheStateDoes)
 {
@@ -46,16 +48,28 @@ INSTANTIATE_TEST_SUITE_P (
     Table, StateSnapshotAfter,
     ::testing::Values (
         StateChange { "Nothing", [] (DunmarrowAudioProcessor&) {}, true },
-        StateChange { "SameValuesRestored", [] (DunmarrowAudioProcessor& p) { setSumValue (p, SpectrumSide::target, 7, 0.25f, 0); }, true },
-        StateChange { "ParameterValue", [] (DunmarrowAudioProcessor& p)
-                      { p.getParameters()[ParameterIndex::amount]->setValueNotifyingHost (0.5f); }, false },
-        StateChange { "ExtraPropertyInTheTree", [] (DunmarrowAudioProcessor& p)
-                      { p.parameterTree.state.getChild (0).setProperty ("extra", 1, nullptr); }, false },
-        StateChange { "ExtraChildInTheTree", [] (DunmarrowAudioProcessor& p)
-                      { p.parameterTree.state.appendChild (juce::ValueTree ("Other"), nullptr); }, false },
-        StateChange { "ZeroBecomesMinusZero", [] (DunmarrowAudioProcessor& p) { setSumValue (p, SpectrumSide::source, 5, -0.0f, 0); }, false },
-        StateChange { "SourceValue", [] (DunmarrowAudioProcessor& p) { setSumValue (p, SpectrumSide::source, 16383, 1e-30f, 0); }, false },
-        StateChange { "TargetCount", [] (DunmarrowAudioProcessor& p) { setSumValue (p, SpectrumSide::target, 0, 0.25f, 1); }, false },
-        StateChange { "SourceCount", [] (DunmarrowAudioProcessor& p) { setSumValue (p, SpectrumSide::source, 0, 0.0f, -1); }, false }),
+        StateChange { "SameValuesRestored",
+                      [] (DunmarrowAudioProcessor& p) { setSumValue (p, SpectrumSide::target, 7, 0.25f, 0); }, true },
+        StateChange { "ParameterValue",
+                      [] (DunmarrowAudioProcessor& p)
+                      { p.getParameters()[ParameterIndex::amount]->setValueNotifyingHost (0.5f); },
+                      false },
+        StateChange { "ExtraPropertyInTheTree",
+                      [] (DunmarrowAudioProcessor& p)
+                      { p.parameterTree.state.getChild (0).setProperty ("extra", 1, nullptr); },
+                      false },
+        StateChange { "ExtraChildInTheTree",
+                      [] (DunmarrowAudioProcessor& p)
+                      { p.parameterTree.state.appendChild (juce::ValueTree ("Other"), nullptr); },
+                      false },
+        StateChange { "ZeroBecomesMinusZero",
+                      [] (DunmarrowAudioProcessor& p) { setSumValue (p, SpectrumSide::source, 5, -0.0f, 0); }, false },
+        StateChange { "SourceValue",
+                      [] (DunmarrowAudioProcessor& p) { setSumValue (p, SpectrumSide::source, 16383, 1e-30f, 0); },
+                      false },
+        StateChange { "TargetCount",
+                      [] (DunmarrowAudioProcessor& p) { setSumValue (p, SpectrumSide::target, 0, 0.25f, 1); }, false },
+        StateChange { "SourceCount",
+                      [] (DunmarrowAudioProcessor& p) { setSumValue (p, SpectrumSide::source, 0, 0.0f, -1); }, false }),
     [] (const auto& change) { return std::string (change.param.name); });
 } // namespace

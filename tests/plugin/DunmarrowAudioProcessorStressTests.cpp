@@ -73,7 +73,8 @@ void runAudioThread (DunmarrowAudioProcessor& p, const std::atomic<bool>& stop, 
         const bool automate = randomValue (random) < 0.3f;
         const int index = std::uniform_int_distribution<int> (0, ParameterIndex::count - 1) (random);
         // Audition mostly on, so that the convolvers play while they are replaced.
-        const float value = index == ParameterIndex::audition ? 0.3f + 0.7f * randomValue (random) : randomValue (random);
+        const float value =
+            index == ParameterIndex::audition ? 0.3f + 0.7f * randomValue (random) : randomValue (random);
         const bool auditioning = p.engine.isAuditionOn();
 
         {
@@ -145,7 +146,8 @@ void runHostThread (DunmarrowAudioProcessor& p, const std::atomic<bool>& stop, s
             if (kind == 0)
                 broken.setSize (std::uniform_int_distribution<size_t> (0, size) (random));
             else if (kind == 1 && size > 0)
-                static_cast<char*> (broken.getData())[std::uniform_int_distribution<size_t> (0, size - 1) (random)] ^= 0x5a;
+                static_cast<char*> (broken.getData())[std::uniform_int_distribution<size_t> (0, size - 1) (random)] ^=
+                    0x5a;
             else
                 for (size_t i = 0; i < std::min<size_t> (size, 64); ++i)
                     static_cast<char*> (broken.getData())[i] = (char) random();
@@ -173,7 +175,8 @@ void runParameterThread (DunmarrowAudioProcessor& p, const std::atomic<bool>& st
     while (! stop.load())
     {
         const int index = std::uniform_int_distribution<int> (0, ParameterIndex::count - 1) (random);
-        const float value = index == ParameterIndex::audition ? 0.4f + 0.6f * randomValue (random) : randomValue (random);
+        const float value =
+            index == ParameterIndex::audition ? 0.4f + 0.6f * randomValue (random) : randomValue (random);
         auto* parameter = parameters[index];
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (value);
@@ -250,15 +253,19 @@ TEST (ProcessorStress, EveryThreadAtOnceStaysRaceFreeAndRealTimeSafe)
     // The calling thread is the message thread: it runs the timers and the
     // plug-in's posted work until the load has really happened.
     bool loaded = false;
-    std::thread watcher ([&]
-    {
-        loaded = runStressUntil (runTime, deadline, [&]
+    std::thread watcher (
+        [&]
         {
-            return report.auditionedBlocks.load() > 100 && p->engine.getInstalledConvolverPairs() - pairsAtStart > 10
-                   && hostOperations.load() > 100 && parameterOperations.load() > 100 && window.paints.load() > 20;
+            loaded = runStressUntil (runTime, deadline,
+                                     [&]
+                                     {
+                                         return report.auditionedBlocks.load() > 100
+                                                && p->engine.getInstalledConvolverPairs() - pairsAtStart > 10
+                                                && hostOperations.load() > 100 && parameterOperations.load() > 100
+                                                && window.paints.load() > 20;
+                                     });
+            juce::MessageManager::getInstance()->stopDispatchLoop();
         });
-        juce::MessageManager::getInstance()->stopDispatchLoop();
-    });
     juce::MessageManager::getInstance()->runDispatchLoop();
     watcher.join();
 

@@ -99,8 +99,8 @@ TEST (Processor, TwelveParametersInIndexOrder)
     }
 
     // The defaults' texts as the host shows them.
-    const char* defaultTexts[] = { "0%", "Disabled", "Disabled", "100%", "8192", "48000",
-                                   "Unity", "Stereo", "0.0dB", "0.0dB", "Disabled", "Disabled" };
+    const char* defaultTexts[] = { "0%",    "Disabled", "Disabled", "100%",  "8192",     "48000",
+                                   "Unity", "Stereo",   "0.0dB",    "0.0dB", "Disabled", "Disabled" };
 
     for (int i = 0; i < ParameterIndex::count; ++i)
         EXPECT_EQ (parameters[i]->getCurrentValueAsText(), defaultTexts[i]) << parameterIDs[(size_t) i];
@@ -152,7 +152,7 @@ TEST (Processor, BusLayouts)
 struct RateCase
 {
     double rate;
-    int engineRate;           // after the call
+    int engineRate;            // after the call
     float sampleRateParameter; // after the call; the value before is 0.6
     bool readoutDue;
 };
@@ -179,7 +179,7 @@ TEST_P (PrepareToPlay, FromAFreshInstance)
 }
 
 const RateCase rateCases[] = {
-    { 48000.0, 48000, 0.6f, false },  // the engine's own rate: nothing happens
+    { 48000.0, 48000, 0.6f, false }, // the engine's own rate: nothing happens
     { 44100.0, 44100, 0.0f, true },
     { 88200.0, 88200, 0.73f, true },
     { 96000.0, 96000, 1.0f, true },
@@ -245,8 +245,11 @@ TEST (PrepareToPlaySequence, ReadoutTextOfTheHostRate)
     DunmarrowAudioProcessor p;
     EXPECT_EQ (p.getSampleRateReadoutText(), "48.0KHz");
 
-    for (auto [rate, text] : { std::pair { 44100.0, "44.1KHz" }, { 96000.0, "96.0KHz" },
-                               { 88200.0, "88.2KHz" }, { 22050.0, "22.0KHz" } /* 22.05 is 22.0499992 in float */, { 192000.0, "192.0KHz" } })
+    for (auto [rate, text] : { std::pair { 44100.0, "44.1KHz" },
+                               { 96000.0, "96.0KHz" },
+                               { 88200.0, "88.2KHz" },
+                               { 22050.0, "22.0KHz" } /* 22.05 is 22.0499992 in float */,
+                               { 192000.0, "192.0KHz" } })
     {
         p.prepareToPlay (rate, 512);
         EXPECT_EQ (p.getSampleRateReadoutText(), text);
@@ -347,23 +350,24 @@ TEST (ParameterListener, AllocatesNothingOnAnAudioThread)
 
     std::int64_t allocations = -1, deallocations = -1;
 
-    std::thread audioThread ([&]
-    {
-        alloccount::reset();
+    std::thread audioThread (
+        [&]
         {
-            alloccount::ScopedCounting counting;
-
-            for (int i = 0; i < 50; ++i)
+            alloccount::reset();
             {
-                gain.setValueNotifyingHost ((float) i / 50.0f);
-                audition.setValueNotifyingHost ((i % 2) == 0 ? 1.0f : 0.0f);
-                p.parameterValueChanged (ParameterIndex::live, 0.0f);
-                p.processBlock (buffer, midi);
+                alloccount::ScopedCounting counting;
+
+                for (int i = 0; i < 50; ++i)
+                {
+                    gain.setValueNotifyingHost ((float) i / 50.0f);
+                    audition.setValueNotifyingHost ((i % 2) == 0 ? 1.0f : 0.0f);
+                    p.parameterValueChanged (ParameterIndex::live, 0.0f);
+                    p.processBlock (buffer, midi);
+                }
             }
-        }
-        allocations = alloccount::allocations();
-        deallocations = alloccount::deallocations();
-    });
+            allocations = alloccount::allocations();
+            deallocations = alloccount::deallocations();
+        });
     audioThread.join();
 
     EXPECT_EQ (allocations, 0);
@@ -434,7 +438,9 @@ struct PlayedLayout
     bool audition;
 };
 
-class ProcessBlockLayouts : public ::testing::TestWithParam<PlayedLayout> {};
+class ProcessBlockLayouts : public ::testing::TestWithParam<PlayedLayout>
+{
+};
 
 // Output channels without an input channel carry the first channel, processed
 // like it; what the host left in them is neither heard nor analysed.
@@ -487,7 +493,9 @@ struct PauseCase
     std::function<void (DunmarrowAudioProcessor&)> pause;
 };
 
-class ProcessingResumes : public ::testing::TestWithParam<PauseCase> {};
+class ProcessingResumes : public ::testing::TestWithParam<PauseCase>
+{
+};
 
 TEST_P (ProcessingResumes, WithoutTheAudioHeardBeforeThePause)
 {
@@ -516,24 +524,24 @@ TEST_P (ProcessingResumes, WithoutTheAudioHeardBeforeThePause)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Table, ProcessingResumes,
-    ::testing::Values (PauseCase { "ReleaseAndPrepareAtTheSameRate",
-                                   [] (DunmarrowAudioProcessor& p)
-                                   {
-                                       p.releaseResources();
-                                       p.prepareToPlay (48000.0, 512);
-                                   } },
-                       PauseCase { "Reset", [] (DunmarrowAudioProcessor& p) { p.reset(); } },
-                       PauseCase { "BlocksBypassedByTheHost",
-                                   [] (DunmarrowAudioProcessor& p)
-                                   {
-                                       juce::MidiBuffer midi;
-                                       auto buffer = noise (2, 512, 77);
-                                       const auto input = buffer;
-                                       p.processBlockBypassed (buffer, midi);
-                                       EXPECT_EQ (buffer.getSample (0, 100), input.getSample (0, 100)); // dry
-                                   } }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Table, ProcessingResumes,
+                          ::testing::Values (PauseCase { "ReleaseAndPrepareAtTheSameRate",
+                                                         [] (DunmarrowAudioProcessor& p)
+                                                         {
+                                                             p.releaseResources();
+                                                             p.prepareToPlay (48000.0, 512);
+                                                         } },
+                                             PauseCase { "Reset", [] (DunmarrowAudioProcessor& p) { p.reset(); } },
+                                             PauseCase { "BlocksBypassedByTheHost",
+                                                         [] (DunmarrowAudioProcessor& p)
+                                                         {
+                                                             juce::MidiBuffer midi;
+                                                             auto buffer = noise (2, 512, 77);
+                                                             const auto input = buffer;
+                                                             p.processBlockBypassed (buffer, midi);
+                                                             EXPECT_EQ (buffer.getSample (0, 100),
+                                                                        input.getSample (0, 100)); // dry
+                                                         } }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 } // namespace

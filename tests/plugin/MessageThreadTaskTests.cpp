@@ -18,19 +18,21 @@ TEST (MessageThreadTask, RunsOnceForRequestsBeforeItAndNeverAfterItsOwnerHasGone
     std::atomic<int> kept { 0 }, dropped { 0 };
     std::atomic<bool> onMessageThread { true };
 
-    MessageThreadTask keptTask ([&]
-    {
-        onMessageThread = onMessageThread && juce::MessageManager::existsAndIsCurrentThread();
-        ++kept;
-    });
+    MessageThreadTask keptTask (
+        [&]
+        {
+            onMessageThread = onMessageThread && juce::MessageManager::existsAndIsCurrentThread();
+            ++kept;
+        });
     auto droppedTask = std::make_unique<MessageThreadTask> ([&] { ++dropped; });
 
-    std::thread host ([&]
-    {
-        for (int i = 0; i < 3; ++i)
-            keptTask.post();
-        droppedTask->post();
-    });
+    std::thread host (
+        [&]
+        {
+            for (int i = 0; i < 3; ++i)
+                keptTask.post();
+            droppedTask->post();
+        });
     host.join();
     droppedTask.reset();
 

@@ -47,7 +47,8 @@ TEST_F (Settings, FoldersFollowHomeAtEveryCall)
     EXPECT_EQ (PluginSettings::getSettingsFolder(), home().getFullPathName() + "/.config/Pellowick/Corvalume");
 
     TemporaryHome other;
-    EXPECT_EQ (PluginSettings::getSettingsFolder(), other.getFolder().getFullPathName() + "/.config/Pellowick/Corvalume");
+    EXPECT_EQ (PluginSettings::getSettingsFolder(),
+               other.getFolder().getFullPathName() + "/.config/Pellowick/Corvalume");
     EXPECT_EQ (PluginSettings::getDefaultFolder(), other.getFolder().getFullPathName());
 }
 
@@ -121,7 +122,8 @@ struct WidthCase
     int width; // the width before loading is 640
 };
 
-class SettingsWidth : public Settings, public ::testing::WithParamInterface<WidthCase>
+class SettingsWidth : public Settings,
+                      public ::testing::WithParamInterface<WidthCase>
 {
 };
 
@@ -135,24 +137,11 @@ TEST_P (SettingsWidth, TakenOnlyWhenUsable)
 }
 
 const WidthCase widthCases[] = {
-    { "1500", 1500 },
-    { "1500.9", 1500 },  // truncated towards zero
-    { "\"1500\"", 1500 }, // text holding a number
-    { "-1", -1 },
-    { "100", 100 },
-    { "100000", 100000 },
-    { "99.9", 640 },
-    { "100000.5", 640 },
-    { "0", 640 },
-    { "-2", 640 },
-    { "-1.5", 640 },
-    { "3000000000", 640 },
-    { "1e400", 640 },
-    { "\"wide\"", 640 },
-    { "true", 640 },
-    { "null", 640 },
-    { "[1500]", 640 },
-    { "{ \"a\": 1 }", 640 },
+    { "1500", 1500 },     { "1500.9", 1500 }, // truncated towards zero
+    { "\"1500\"", 1500 },                     // text holding a number
+    { "-1", -1 },         { "100", 100 },     { "100000", 100000 }, { "99.9", 640 },       { "100000.5", 640 },
+    { "0", 640 },         { "-2", 640 },      { "-1.5", 640 },      { "3000000000", 640 }, { "1e400", 640 },
+    { "\"wide\"", 640 },  { "true", 640 },    { "null", 640 },      { "[1500]", 640 },     { "{ \"a\": 1 }", 640 },
 };
 
 INSTANTIATE_TEST_SUITE_P (Table, SettingsWidth, ::testing::ValuesIn (widthCases));
@@ -167,7 +156,8 @@ TEST_F (Settings, UnusableFilesChangeNothing)
         { "an array", "[ 1500, \"/tmp\" ]" },
         { "a number", "1500" },
         { "nested too deep", juce::String::repeatedString ("[", 30000) + juce::String::repeatedString ("]", 30000) },
-        { "larger than 64 KiB", "{ \"PluginWidth\": 1500, \"Padding\": \"" + juce::String::repeatedString ("x", 70000) + "\" }" },
+        { "larger than 64 KiB",
+          "{ \"PluginWidth\": 1500, \"Padding\": \"" + juce::String::repeatedString ("x", 70000) + "\" }" },
     };
 
     for (const auto& [name, text] : contents)
@@ -220,7 +210,8 @@ TEST_F (Settings, UnknownKeysAreDroppedBySave)
 
 TEST_F (Settings, NonAsciiPathsRoundTripAsEscapes)
 {
-    const auto folder = home().getChildFile (juce::String (juce::CharPointer_UTF8 ("Proj\xc3\xa9ts \xe2\x86\x92 Mix \xf0\x9d\x84\x9e")));
+    const auto folder = home().getChildFile (
+        juce::String (juce::CharPointer_UTF8 ("Proj\xc3\xa9ts \xe2\x86\x92 Mix \xf0\x9d\x84\x9e")));
     ASSERT_TRUE (folder.createDirectory());
 
     PluginSettings settings;

@@ -45,7 +45,8 @@ juce::MemoryBlock writtenByTheFramework (const juce::ValueTree& tree, const Plug
 {
     auto xml = tree.createXml();
 
-    for (const auto& [tag, sum] : { std::pair { PluginState::targetTag, &target }, std::pair { PluginState::sourceTag, &source } })
+    for (const auto& [tag, sum] :
+         { std::pair { PluginState::targetTag, &target }, std::pair { PluginState::sourceTag, &source } })
     {
         auto* element = xml->createNewChildElement (tag);
         element->addTextElement (base64Of (sum->values));
@@ -70,7 +71,8 @@ TEST (State, WrittenAsTheFrameworkWritesTheWholeTree)
     child.appendChild (juce::ValueTree ("Inner"), nullptr);
     nested.appendChild (child, nullptr);
 
-    const juce::ValueTree trees[] = { p.parameterTree.copyState(), juce::ValueTree ("Corvalume"), withProperties, nested };
+    const juce::ValueTree trees[] = { p.parameterTree.copyState(), juce::ValueTree ("Corvalume"), withProperties,
+                                      nested };
 
     for (const auto& tree : trees)
     {
@@ -166,8 +168,8 @@ TEST (State, EveryRestoreResendsAndRecomputes)
 // A processor holding state A receives a damaged version of state B.
 enum class Side
 {
-    kept,  // A's sum and count, untouched
-    taken  // B's sum, with B's count or the one the case names
+    kept, // A's sum and count, untouched
+    taken // B's sum, with B's count or the one the case names
 };
 
 struct DamageCase
@@ -208,24 +210,27 @@ std::function<juce::MemoryBlock (juce::XmlElement&, const juce::MemoryBlock&)> w
     return editTarget ([text] (juce::XmlElement& e) { e.setAttribute (PluginState::countAttribute, text); });
 }
 
-std::function<juce::MemoryBlock (juce::XmlElement&, const juce::MemoryBlock&)> withTargetText (std::function<juce::String (const juce::String&)> change)
+std::function<juce::MemoryBlock (juce::XmlElement&, const juce::MemoryBlock&)>
+    withTargetText (std::function<juce::String (const juce::String&)> change)
 {
-    return editTarget ([change] (juce::XmlElement& e)
-    {
-        const auto text = change (e.getAllSubText());
-        e.deleteAllTextElements();
-        e.addTextElement (text);
-    });
+    return editTarget (
+        [change] (juce::XmlElement& e)
+        {
+            const auto text = change (e.getAllSubText());
+            e.deleteAllTextElements();
+            e.addTextElement (text);
+        });
 }
 
 std::function<juce::MemoryBlock (juce::XmlElement&, const juce::MemoryBlock&)> withTargetValue (float bad)
 {
-    return withTargetText ([bad] (const juce::String&)
-    {
-        auto values = randomSpectrum (77);
-        values[1234] = bad;
-        return base64Of (values);
-    });
+    return withTargetText (
+        [bad] (const juce::String&)
+        {
+            auto values = randomSpectrum (77);
+            values[1234] = bad;
+            return base64Of (values);
+        });
 }
 
 juce::MemoryBlock bytesOf (const char* text)
@@ -276,37 +281,77 @@ juce::MemoryBlock lengthCuttingACharacter (const juce::XmlElement& xml)
 }
 
 const DamageCase damageCases[] = {
-    { "valid", [] (juce::XmlElement& x, const juce::MemoryBlock&) { return framed (x); }, Side::taken, Side::taken, true },
+    { "valid", [] (juce::XmlElement& x, const juce::MemoryBlock&) { return framed (x); }, Side::taken, Side::taken,
+      true },
 
     // Missing and repeated elements.
-    { "no target element", [] (juce::XmlElement& x, const juce::MemoryBlock&)
-      { x.removeChildElement (&targetOf (x), true); return framed (x); }, Side::kept, Side::taken, true },
-    { "no source element", [] (juce::XmlElement& x, const juce::MemoryBlock&)
-      { x.removeChildElement (x.getChildByName (PluginState::sourceTag), true); return framed (x); }, Side::taken, Side::kept, true },
-    { "no spectrum element", [] (juce::XmlElement& x, const juce::MemoryBlock&)
-      { x.deleteAllChildElementsWithTagName (PluginState::targetTag);
-        x.deleteAllChildElementsWithTagName (PluginState::sourceTag); return framed (x); }, Side::kept, Side::kept, true },
-    { "target twice, the first counts", [] (juce::XmlElement& x, const juce::MemoryBlock&)
-      { auto* second = new juce::XmlElement (targetOf (x));
-        second->deleteAllTextElements();
-        second->addTextElement (base64Of (randomSpectrum (999)));
-        second->setAttribute (PluginState::countAttribute, 5);
-        x.addChildElement (second);
-        return framed (x); }, Side::taken, Side::taken, true },
-    { "target twice, the first invalid", [] (juce::XmlElement& x, const juce::MemoryBlock&)
-      { x.addChildElement (new juce::XmlElement (targetOf (x)));
-        targetOf (x).setAttribute (PluginState::countAttribute, "-3");
-        return framed (x); }, Side::kept, Side::taken, true },
-    { "spectrum tags in another case", [] (juce::XmlElement& x, const juce::MemoryBlock&)
-      { targetOf (x).setTagName ("targetfrequencyresponse"); return framed (x); }, Side::taken, Side::taken, true },
-    { "lower-case root tag", [] (juce::XmlElement& x, const juce::MemoryBlock&)
-      { x.setTagName ("corvalume"); return framed (x); }, Side::taken, Side::taken, true },
-    { "another root tag", [] (juce::XmlElement& x, const juce::MemoryBlock&)
-      { x.setTagName ("Other"); return framed (x); }, Side::taken, Side::taken, false },
+    { "no target element",
+      [] (juce::XmlElement& x, const juce::MemoryBlock&)
+      {
+          x.removeChildElement (&targetOf (x), true);
+          return framed (x);
+      },
+      Side::kept, Side::taken, true },
+    { "no source element",
+      [] (juce::XmlElement& x, const juce::MemoryBlock&)
+      {
+          x.removeChildElement (x.getChildByName (PluginState::sourceTag), true);
+          return framed (x);
+      },
+      Side::taken, Side::kept, true },
+    { "no spectrum element",
+      [] (juce::XmlElement& x, const juce::MemoryBlock&)
+      {
+          x.deleteAllChildElementsWithTagName (PluginState::targetTag);
+          x.deleteAllChildElementsWithTagName (PluginState::sourceTag);
+          return framed (x);
+      },
+      Side::kept, Side::kept, true },
+    { "target twice, the first counts",
+      [] (juce::XmlElement& x, const juce::MemoryBlock&)
+      {
+          auto* second = new juce::XmlElement (targetOf (x));
+          second->deleteAllTextElements();
+          second->addTextElement (base64Of (randomSpectrum (999)));
+          second->setAttribute (PluginState::countAttribute, 5);
+          x.addChildElement (second);
+          return framed (x);
+      },
+      Side::taken, Side::taken, true },
+    { "target twice, the first invalid",
+      [] (juce::XmlElement& x, const juce::MemoryBlock&)
+      {
+          x.addChildElement (new juce::XmlElement (targetOf (x)));
+          targetOf (x).setAttribute (PluginState::countAttribute, "-3");
+          return framed (x);
+      },
+      Side::kept, Side::taken, true },
+    { "spectrum tags in another case",
+      [] (juce::XmlElement& x, const juce::MemoryBlock&)
+      {
+          targetOf (x).setTagName ("targetfrequencyresponse");
+          return framed (x);
+      },
+      Side::taken, Side::taken, true },
+    { "lower-case root tag",
+      [] (juce::XmlElement& x, const juce::MemoryBlock&)
+      {
+          x.setTagName ("corvalume");
+          return framed (x);
+      },
+      Side::taken, Side::taken, true },
+    { "another root tag",
+      [] (juce::XmlElement& x, const juce::MemoryBlock&)
+      {
+          x.setTagName ("Other");
+          return framed (x);
+      },
+      Side::taken, Side::taken, false },
 
     // The frame count.
-    { "count missing means 1", editTarget ([] (juce::XmlElement& e) { e.removeAttribute (PluginState::countAttribute); }),
-      Side::taken, Side::taken, true, 1 },
+    { "count missing means 1",
+      editTarget ([] (juce::XmlElement& e) { e.removeAttribute (PluginState::countAttribute); }), Side::taken,
+      Side::taken, true, 1 },
     { "count 0", withCount ("0"), Side::taken, Side::taken, true, 0 },
     { "count with leading zeros", withCount ("007"), Side::taken, Side::taken, true, 7 },
     { "count at the top of the range", withCount ("2147483647"), Side::taken, Side::taken, true, 2147483647 },
@@ -320,43 +365,111 @@ const DamageCase damageCases[] = {
     { "count empty", withCount (""), Side::kept, Side::taken, true },
 
     // The Base64 text.
-    { "text one group short", withTargetText ([] (const juce::String& t) { return t.dropLastCharacters (4); }), Side::kept, Side::taken, true },
-    { "text one group long", withTargetText ([] (const juce::String& t) { return t + "AAAA"; }), Side::kept, Side::taken, true },
-    { "text much longer", withTargetText ([] (const juce::String& t) { return t.replace ("==", "AA") + t; }), Side::kept, Side::taken, true },
-    { "text with a line break inside", withTargetText ([] (const juce::String& t) { return t.substring (0, 400) + "\n" + t.substring (400); }), Side::kept, Side::taken, true },
-    { "text with a blank at the end", withTargetText ([] (const juce::String& t) { return t + " "; }), Side::kept, Side::taken, true },
-    { "text with a character outside the alphabet", withTargetText ([] (const juce::String& t) { return t.replaceSection (100, 1, "*"); }), Side::kept, Side::taken, true },
-    { "text empty", withTargetText ([] (const juce::String&) { return juce::String(); }), Side::kept, Side::taken, true },
+    { "text one group short", withTargetText ([] (const juce::String& t) { return t.dropLastCharacters (4); }),
+      Side::kept, Side::taken, true },
+    { "text one group long", withTargetText ([] (const juce::String& t) { return t + "AAAA"; }), Side::kept,
+      Side::taken, true },
+    { "text much longer", withTargetText ([] (const juce::String& t) { return t.replace ("==", "AA") + t; }),
+      Side::kept, Side::taken, true },
+    { "text with a line break inside",
+      withTargetText ([] (const juce::String& t) { return t.substring (0, 400) + "\n" + t.substring (400); }),
+      Side::kept, Side::taken, true },
+    { "text with a blank at the end", withTargetText ([] (const juce::String& t) { return t + " "; }), Side::kept,
+      Side::taken, true },
+    { "text with a character outside the alphabet",
+      withTargetText ([] (const juce::String& t) { return t.replaceSection (100, 1, "*"); }), Side::kept, Side::taken,
+      true },
+    { "text empty", withTargetText ([] (const juce::String&) { return juce::String(); }), Side::kept, Side::taken,
+      true },
     { "value nan", withTargetValue (std::numeric_limits<float>::quiet_NaN()), Side::kept, Side::taken, true },
     { "value infinite", withTargetValue (std::numeric_limits<float>::infinity()), Side::kept, Side::taken, true },
     { "value negative", withTargetValue (-0.5f), Side::kept, Side::taken, true },
 
     // Bytes that are not the framework's framing of XML, or XML its parser must not see.
-    { "empty", [] (juce::XmlElement&, const juce::MemoryBlock&) { return juce::MemoryBlock(); }, Side::kept, Side::kept, false },
-    { "only the header", [] (juce::XmlElement&, const juce::MemoryBlock& v) { return juce::MemoryBlock (v.getData(), 8); }, Side::kept, Side::kept, false },
-    { "XML without the header", [] (juce::XmlElement& x, const juce::MemoryBlock&) { return bytesOf (x.toString().toRawUTF8()); }, Side::kept, Side::kept, false },
-    { "wrong magic number", [] (juce::XmlElement&, const juce::MemoryBlock& v) { auto b = v; b[0] = 'X'; return b; }, Side::kept, Side::kept, false },
-    { "length field zero", [] (juce::XmlElement&, const juce::MemoryBlock& v) { auto b = v; for (int i = 4; i < 8; ++i) b[i] = 0; return b; }, Side::kept, Side::kept, false },
-    { "length field larger than the bytes", [] (juce::XmlElement&, const juce::MemoryBlock& v) { auto b = v; b[7] = 0x7f; return b; }, Side::taken, Side::taken, true },
-    { "random bytes", [] (juce::XmlElement&, const juce::MemoryBlock&)
-      { juce::MemoryBlock b (5000); juce::Random r (42); r.fillBitsRandomly (b.getData(), b.getSize()); return b; }, Side::kept, Side::kept, false },
-    { "not XML", [] (juce::XmlElement&, const juce::MemoryBlock& v) { auto b = juce::MemoryBlock (v.getData(), 8); b.append ("}{", 2); return b; }, Side::kept, Side::kept, false },
-    { "malformed UTF-8", [] (juce::XmlElement&, const juce::MemoryBlock& v)
-      { auto b = v; b[(size_t) v.getSize() - 20] = (char) 0xff; return b; }, Side::kept, Side::kept, false },
-    { "length field cutting a character", [] (juce::XmlElement& x, const juce::MemoryBlock&)
-      { return lengthCuttingACharacter (x); }, Side::kept, Side::kept, false },
-    { "instruction followed by text inside the root", [] (juce::XmlElement& x, const juce::MemoryBlock&)
-      { auto text = x.toString().toStdString();
-        return framedByHand (text.insert (text.rfind ("</"), "<?x?>text")); }, Side::kept, Side::kept, false },
-    { "nesting 300 deep", [] (juce::XmlElement&, const juce::MemoryBlock&) { return nested (300); }, Side::kept, Side::kept, false },
-    { "nesting 200000 deep", [] (juce::XmlElement&, const juce::MemoryBlock&) { return nested (200000); }, Side::kept, Side::kept, false },
-    { "self-referring entity", [] (juce::XmlElement&, const juce::MemoryBlock& v)
-      { auto b = juce::MemoryBlock (v.getData(), 8);
-        juce::MemoryOutputStream out (b, true);
-        out << "<!DOCTYPE Corvalume [<!ENTITY a \"&xa;\">]><Corvalume><PARAM id=\"Smooth\" value=\"&a;\"/></Corvalume>";
-        out.writeByte (0);
-        out.flush();
-        return b; }, Side::kept, Side::kept, false },
+    { "empty", [] (juce::XmlElement&, const juce::MemoryBlock&) { return juce::MemoryBlock(); }, Side::kept, Side::kept,
+      false },
+    { "only the header",
+      [] (juce::XmlElement&, const juce::MemoryBlock& v) { return juce::MemoryBlock (v.getData(), 8); }, Side::kept,
+      Side::kept, false },
+    { "XML without the header",
+      [] (juce::XmlElement& x, const juce::MemoryBlock&) { return bytesOf (x.toString().toRawUTF8()); }, Side::kept,
+      Side::kept, false },
+    { "wrong magic number",
+      [] (juce::XmlElement&, const juce::MemoryBlock& v)
+      {
+          auto b = v;
+          b[0] = 'X';
+          return b;
+      },
+      Side::kept, Side::kept, false },
+    { "length field zero",
+      [] (juce::XmlElement&, const juce::MemoryBlock& v)
+      {
+          auto b = v;
+          for (int i = 4; i < 8; ++i)
+              b[i] = 0;
+          return b;
+      },
+      Side::kept, Side::kept, false },
+    { "length field larger than the bytes",
+      [] (juce::XmlElement&, const juce::MemoryBlock& v)
+      {
+          auto b = v;
+          b[7] = 0x7f;
+          return b;
+      },
+      Side::taken, Side::taken, true },
+    { "random bytes",
+      [] (juce::XmlElement&, const juce::MemoryBlock&)
+      {
+          juce::MemoryBlock b (5000);
+          juce::Random r (42);
+          r.fillBitsRandomly (b.getData(), b.getSize());
+          return b;
+      },
+      Side::kept, Side::kept, false },
+    { "not XML",
+      [] (juce::XmlElement&, const juce::MemoryBlock& v)
+      {
+          auto b = juce::MemoryBlock (v.getData(), 8);
+          b.append ("}{", 2);
+          return b;
+      },
+      Side::kept, Side::kept, false },
+    { "malformed UTF-8",
+      [] (juce::XmlElement&, const juce::MemoryBlock& v)
+      {
+          auto b = v;
+          b[(size_t) v.getSize() - 20] = (char) 0xff;
+          return b;
+      },
+      Side::kept, Side::kept, false },
+    { "length field cutting a character",
+      [] (juce::XmlElement& x, const juce::MemoryBlock&) { return lengthCuttingACharacter (x); }, Side::kept,
+      Side::kept, false },
+    { "instruction followed by text inside the root",
+      [] (juce::XmlElement& x, const juce::MemoryBlock&)
+      {
+          auto text = x.toString().toStdString();
+          return framedByHand (text.insert (text.rfind ("</"), "<?x?>text"));
+      },
+      Side::kept, Side::kept, false },
+    { "nesting 300 deep", [] (juce::XmlElement&, const juce::MemoryBlock&) { return nested (300); }, Side::kept,
+      Side::kept, false },
+    { "nesting 200000 deep", [] (juce::XmlElement&, const juce::MemoryBlock&) { return nested (200000); }, Side::kept,
+      Side::kept, false },
+    { "self-referring entity",
+      [] (juce::XmlElement&, const juce::MemoryBlock& v)
+      {
+          auto b = juce::MemoryBlock (v.getData(), 8);
+          juce::MemoryOutputStream out (b, true);
+          out << "<!DOCTYPE Corvalume [<!ENTITY a \"&xa;\">]><Corvalume><PARAM id=\"Smooth\" "
+                 "value=\"&a;\"/></Corvalume>";
+          out.writeByte (0);
+          out.flush();
+          return b;
+      },
+      Side::kept, Side::kept, false },
 };
 
 class StatePair : public ::testing::Test
@@ -374,9 +487,8 @@ protected:
         a = snapshotOf (processor);
     }
 
-    void expectSide (Side side, const std::vector<float>& now, int nowCount,
-                     const std::vector<float>& sumA, int countOfA,
-                     const std::vector<float>& sumB, int countOfB, const char* which)
+    void expectSide (Side side, const std::vector<float>& now, int nowCount, const std::vector<float>& sumA,
+                     int countOfA, const std::vector<float>& sumB, int countOfB, const char* which)
     {
         SCOPED_TRACE (which);
 
@@ -398,7 +510,8 @@ protected:
     Snapshot a, b;
 };
 
-class DamagedState : public StatePair, public ::testing::WithParamInterface<DamageCase>
+class DamagedState : public StatePair,
+                     public ::testing::WithParamInterface<DamageCase>
 {
 };
 
@@ -409,12 +522,14 @@ TEST_P (DamagedState, TakesOnlyWhatPasses)
     processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
 
     const auto now = snapshotOf (processor);
-    expectSide (c.target, now.target, now.targetCount, a.target, a.targetCount, b.target, c.targetCount.value_or (countB), "target");
+    expectSide (c.target, now.target, now.targetCount, a.target, a.targetCount, b.target,
+                c.targetCount.value_or (countB), "target");
     expectSide (c.source, now.source, now.sourceCount, a.source, a.sourceCount, b.source, sourceCountB, "source");
 
     for (int i = 0; i < ParameterIndex::count; ++i)
     {
-        EXPECT_EQ (now.parameters[(size_t) i], (c.parametersTaken ? b : a).parameters[(size_t) i]) << parameterIDs[(size_t) i];
+        EXPECT_EQ (now.parameters[(size_t) i], (c.parametersTaken ? b : a).parameters[(size_t) i])
+            << parameterIDs[(size_t) i];
         EXPECT_EQ (processor.engine.getNormalisedParameter (i), now.parameters[(size_t) i]);
     }
 
@@ -440,7 +555,9 @@ TEST_P (DamagedState, TakesOnlyWhatPasses)
 INSTANTIATE_TEST_SUITE_P (Table, DamagedState, ::testing::ValuesIn (damageCases),
                           [] (const ::testing::TestParamInfo<DamageCase>& caseInfo)
                           {
-                              auto name = juce::String (caseInfo.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
+                              auto name = juce::String (caseInfo.param.name)
+                                              .retainCharacters (
+                                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
                               return name.replaceCharacter (' ', '_').toStdString();
                           });
 
@@ -449,8 +566,27 @@ INSTANTIATE_TEST_SUITE_P (Table, DamagedState, ::testing::ValuesIn (damageCases)
 TEST_F (StatePair, TruncatedAnywhere)
 {
     const auto size = (int) validBytes.getSize();
-    const int cuts[] = { 0, 1, 4, 7, 8, 9, 12, 40, 100, 300, 700, size / 4, size / 3, size / 2,
-                         size / 2 + 1, 2 * size / 3, size - 87000, size - 200, size - 30, size - 2, size - 1 };
+    const int cuts[] = { 0,
+                         1,
+                         4,
+                         7,
+                         8,
+                         9,
+                         12,
+                         40,
+                         100,
+                         300,
+                         700,
+                         size / 4,
+                         size / 3,
+                         size / 2,
+                         size / 2 + 1,
+                         2 * size / 3,
+                         size - 87000,
+                         size - 200,
+                         size - 30,
+                         size - 2,
+                         size - 1 };
 
     for (int cut : cuts)
     {
@@ -628,8 +764,8 @@ TEST (StateParsing, FiniteNumber)
     EXPECT_EQ (PluginState::parseFiniteNumber ("1e-9999"), 0.0);
 
     // "1e-70000000470" would overflow the framework's exponent.
-    for (const char* bad : { "", " ", ".", "-", "e5", "1e", "1e+", "nan", "inf", "-Infinity", "1e400", "1,5", "0x1p3", "1 2",
-                             "1e-70000000470", "0.3e700000047683716", "1e10000" })
+    for (const char* bad : { "", " ", ".", "-", "e5", "1e", "1e+", "nan", "inf", "-Infinity", "1e400", "1,5", "0x1p3",
+                             "1 2", "1e-70000000470", "0.3e700000047683716", "1e10000" })
         EXPECT_FALSE (PluginState::parseFiniteNumber (bad).has_value()) << bad;
 }
 } // namespace

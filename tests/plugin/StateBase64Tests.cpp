@@ -72,9 +72,17 @@ TEST (StateBase64, DecodesExactlyWhatTheFrameworkDecodes)
 
     // A group the whole-group path does not take, at the start, inside and
     // at the end of a long text; and texts cut or extended.
-    for (const std::string odd : { "AA==", "AAA=", "A===", "AA=A", "=AAA", "A=AA", "====", "AAA", "AA", "A",
-                                   "AA*A", "AA A", "AA\nA", "A\xc3\xa9" "A", "\xf0\x9f\x98\x80" "AAA",
-                                   "\xc1\x81" "AAA", "A\x80" "AA", "AAAAA" })
+    for (const std::string odd :
+         { "AA==", "AAA=", "A===", "AA=A", "=AAA", "A=AA", "====", "AAA", "AA", "A", "AA*A", "AA A", "AA\nA",
+           "A\xc3\xa9"
+           "A",
+           "\xf0\x9f\x98\x80"
+           "AAA",
+           "\xc1\x81"
+           "AAA",
+           "A\x80"
+           "AA",
+           "AAAAA" })
     {
         const auto text = group.toStdString();
         texts.push_back (odd + text);

@@ -113,7 +113,8 @@ TEST (Vst3Module, FactoryAndClasses)
     EXPECT_STREQ (info.email, "");
 
     IPluginFactory2* factory2 = nullptr;
-    ASSERT_EQ (factory->queryInterface (Steinberg::IPluginFactory2_iid, reinterpret_cast<void**> (&factory2)), Steinberg::kResultOk);
+    ASSERT_EQ (factory->queryInterface (Steinberg::IPluginFactory2_iid, reinterpret_cast<void**> (&factory2)),
+               Steinberg::kResultOk);
     ASSERT_NE (factory2, nullptr);
 
     const std::map<std::string, std::array<unsigned char, 16>> expectedIds = {
@@ -142,7 +143,8 @@ TEST (Vst3Module, FactoryAndClasses)
         EXPECT_STREQ (c.name, "Corvalume");
         EXPECT_STREQ (c.vendor, "Pellowick");
         EXPECT_STREQ (c.version, "0.4.1");
-        EXPECT_TRUE (std::strcmp (c.sdkVersion, "VST 3.7.2") == 0 || std::strcmp (c.sdkVersion, "VST 3.7.8") == 0) << c.sdkVersion;
+        EXPECT_TRUE (std::strcmp (c.sdkVersion, "VST 3.7.2") == 0 || std::strcmp (c.sdkVersion, "VST 3.7.8") == 0)
+            << c.sdkVersion;
 
         if (std::strcmp (c.category, "Plugin Compatibility Class") != 0)
             EXPECT_STREQ (c.subCategories, "Fx|Analyzer|EQ");

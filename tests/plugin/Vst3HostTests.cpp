@@ -5,8 +5,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
-#include "SpectrumMatchEngine.h"
 #include "MessagePump.h"
+#include "SpectrumMatchEngine.h"
 #include "WaitUntil.h"
 #include "X11Windows.h"
 
@@ -23,12 +23,13 @@
 
 namespace
 {
-const char* const expectedNames[] = { "Smooth", "Lows", "Highs", "Amount", "IR Length", "Samplerate",
-                                      "Output Level", "Stereo In", "Gain Target", "Gain Source", "Audition", "Live FFT" };
-const char* const expectedIDs[] = { "Smooth", "Lows", "Highs", "Amount", "IrLength", "Samplerate",
+const char* const expectedNames[] = { "Smooth",      "Lows",        "Highs",        "Amount",
+                                      "IR Length",   "Samplerate",  "Output Level", "Stereo In",
+                                      "Gain Target", "Gain Source", "Audition",     "Live FFT" };
+const char* const expectedIDs[] = { "Smooth",      "Lows",     "Highs",      "Amount",     "IrLength", "Samplerate",
                                     "OutputLevel", "StereoIn", "GainTarget", "GainSource", "Audition", "Live" };
-const char* const expectedDefaultTexts[] = { "0%", "Disabled", "Disabled", "100%", "8192", "48000",
-                                             "Unity", "Stereo", "0.0dB", "0.0dB", "Disabled", "Disabled" };
+const char* const expectedDefaultTexts[] = { "0%",    "Disabled", "Disabled", "100%",  "8192",     "48000",
+                                             "Unity", "Stereo",   "0.0dB",    "0.0dB", "Disabled", "Disabled" };
 const float expectedDefaults[] = { 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.35f, 0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f };
 constexpr int sampleRateIndex = 5;
 constexpr int auditionIndex = 10;
@@ -37,7 +38,11 @@ constexpr int bins = SpectrumMatchEngine::fftSize;
 // Corvalume.vst3, the bundle around the built shared object.
 juce::String bundlePath()
 {
-    return juce::File (CORVALUME_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+    return juce::File (CORVALUME_VST3_BINARY)
+        .getParentDirectory()
+        .getParentDirectory()
+        .getParentDirectory()
+        .getFullPathName();
 }
 
 juce::OwnedArray<juce::PluginDescription> describeBundle()
@@ -199,9 +204,8 @@ std::vector<float> knownSpectrum (bool target, int count)
 
 // The plug-in's own state: parameter elements and both spectrum elements,
 // in the framework's framing.
-juce::MemoryBlock processorState (const std::vector<float>& target, int targetCount,
-                                  const std::vector<float>& source, int sourceCount,
-                                  int changedIndex = -1, float changedValue = 0.0f)
+juce::MemoryBlock processorState (const std::vector<float>& target, int targetCount, const std::vector<float>& source,
+                                  int sourceCount, int changedIndex = -1, float changedValue = 0.0f)
 {
     juce::XmlElement root ("Corvalume");
 
@@ -394,7 +398,8 @@ TEST (Vst3Host, StateRestoresBitExactAndAuditionPlaysTheResponse)
             for (int i = 0; i < signalLength; ++i)
             {
                 worstError = std::max (worstError, std::abs (output.getSample (c, i) - expected[(size_t) i]));
-                difference = std::max (difference, (double) std::abs (output.getSample (c, i) - signal.getSample (c, i)));
+                difference =
+                    std::max (difference, (double) std::abs (output.getSample (c, i) - signal.getSample (c, i)));
                 peak = std::max (peak, std::abs (expected[(size_t) i]));
             }
         }
@@ -430,8 +435,8 @@ TEST (Vst3Host, SamplerateChoiceFollowsANewHostRateInTheHost)
     ASSERT_NE (instance, nullptr);
     auto* choice = instance->getParameters()[sampleRateIndex];
 
-    const auto state = hostState (processorState (knownSpectrum (true, 2), 2, knownSpectrum (false, 2), 2,
-                                                  sampleRateIndex, 1.0f));
+    const auto state =
+        hostState (processorState (knownSpectrum (true, 2), 2, knownSpectrum (false, 2), 2, sampleRateIndex, 1.0f));
     instance->setStateInformation (state.getData(), (int) state.getSize());
     ASSERT_EQ (choice->getValue(), 1.0f);
     ASSERT_EQ (choice->getCurrentValueAsText(), "96000");
@@ -472,7 +477,9 @@ struct HostedLayout
     bool audition;
 };
 
-class Vst3HostLayouts : public ::testing::TestWithParam<HostedLayout> {};
+class Vst3HostLayouts : public ::testing::TestWithParam<HostedLayout>
+{
+};
 
 // Through the module: an output channel without an input channel plays the
 // first channel, dry and auditioning.
@@ -538,13 +545,17 @@ TEST_P (Vst3HostLayouts, EveryOutputChannelPlaysItsInput)
     instance->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Table, Vst3HostLayouts,
-    ::testing::Values (HostedLayout { "MonoToMonoDry", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), false },
-                       HostedLayout { "MonoToStereoDry", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
-                       HostedLayout { "MonoToStereoAuditioning", juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), true },
-                       HostedLayout { "StereoToStereoAuditioning", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Table, Vst3HostLayouts,
+                          ::testing::Values (HostedLayout { "MonoToMonoDry", juce::AudioChannelSet::mono(),
+                                                            juce::AudioChannelSet::mono(), false },
+                                             HostedLayout { "MonoToStereoDry", juce::AudioChannelSet::mono(),
+                                                            juce::AudioChannelSet::stereo(), false },
+                                             HostedLayout { "MonoToStereoAuditioning", juce::AudioChannelSet::mono(),
+                                                            juce::AudioChannelSet::stereo(), true },
+                                             HostedLayout { "StereoToStereoAuditioning",
+                                                            juce::AudioChannelSet::stereo(),
+                                                            juce::AudioChannelSet::stereo(), true }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 } // namespace
 
 //==============================================================================
@@ -559,7 +570,9 @@ class HostAudioThread
 {
 public:
     explicit HostAudioThread (juce::AudioPluginInstance& instanceToPlay)
-        : instance (instanceToPlay), input (noise (512, 31)), thread ([this] { run(); })
+        : instance (instanceToPlay),
+          input (noise (512, 31)),
+          thread ([this] { run(); })
     {
     }
 
@@ -596,7 +609,8 @@ private:
 
             bool same = true;
             for (int c = 0; c < 2; ++c)
-                same = same && std::memcmp (buffer.getReadPointer (c), input.getReadPointer (c), 512 * sizeof (float)) == 0;
+                same = same
+                       && std::memcmp (buffer.getReadPointer (c), input.getReadPointer (c), 512 * sizeof (float)) == 0;
 
             if (! same)
                 ++changed;
@@ -617,7 +631,8 @@ class HostWindow
 {
 public:
     HostWindow (juce::AudioPluginInstance& instance, x11test::Connection& xConnection)
-        : x (xConnection), editor (instance.createEditorIfNeeded())
+        : x (xConnection),
+          editor (instance.createEditorIfNeeded())
     {
         if (editor == nullptr)
             return;
@@ -645,11 +660,12 @@ public:
 
     bool waitUntilPainted()
     {
-        return pumpUntil ([this]
-        {
-            const auto window = pluginWindow();
-            return window != 0 && x.isViewable (window) && x.pixelAt (window, 400, 20) == 0xf0f0f0u;
-        });
+        return pumpUntil (
+            [this]
+            {
+                const auto window = pluginWindow();
+                return window != 0 && x.isViewable (window) && x.pixelAt (window, 400, 20) == 0xf0f0f0u;
+            });
     }
 
     x11test::Connection& x;

@@ -52,7 +52,7 @@ TEST (XmlPrecheck, TextMustBeWellFormedUtf8)
     EXPECT_TRUE (safe ("<a x=\"Proj\xc3\xa9t \xe2\x86\x92 \xf0\x9d\x84\x9e\"/>"));
 
     for (const char* bad : { "<a>\xff</a>", "<a>\xc3</a>", "<a>\xc3", "<a>\xe2\x86</a>", "<a>\x80</a>",
-                             "<a>\xc0\xaf</a>",          // overlong "/"
+                             "<a>\xc0\xaf</a>",         // overlong "/"
                              "<a>\xed\xa0\x80</a>",     // a surrogate
                              "<a>\xf4\x90\x80\x80</a>", // above U+10FFFF
                              "<a>\xf0\x9d\x84</a>" })

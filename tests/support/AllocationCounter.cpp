@@ -67,10 +67,22 @@ void release (void* p) noexcept
 
 namespace alloccount
 {
-ScopedCounting::ScopedCounting() : previous (countingOnThisThread) { countingOnThisThread = true; }
-ScopedCounting::~ScopedCounting() { countingOnThisThread = previous; }
-std::int64_t allocations() { return allocationCount.load(); }
-std::int64_t deallocations() { return deallocationCount.load(); }
+ScopedCounting::ScopedCounting() : previous (countingOnThisThread)
+{
+    countingOnThisThread = true;
+}
+ScopedCounting::~ScopedCounting()
+{
+    countingOnThisThread = previous;
+}
+std::int64_t allocations()
+{
+    return allocationCount.load();
+}
+std::int64_t deallocations()
+{
+    return deallocationCount.load();
+}
 void reset()
 {
     allocationCount.store (0);
@@ -82,27 +94,83 @@ ScopedFailingLargeAllocations::ScopedFailingLargeAllocations (std::size_t minimu
     failFromBytes.store (minimumBytes);
 }
 
-ScopedFailingLargeAllocations::~ScopedFailingLargeAllocations() { failFromBytes.store (0); }
-std::int64_t failedAllocations() { return failureCount.load(); }
+ScopedFailingLargeAllocations::~ScopedFailingLargeAllocations()
+{
+    failFromBytes.store (0);
+}
+std::int64_t failedAllocations()
+{
+    return failureCount.load();
+}
 } // namespace alloccount
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void operator delete (void* p) noexcept { release (p); }
-void operator delete[] (void* p) noexcept { release (p); }
-void operator delete (void* p, std::size_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void* operator new (std::size_t size, std::align_val_t a)
+{
+    return allocateAligned (size, a);
+}
+void* operator new[] (std::size_t size, std::align_val_t a)
+{
+    return allocateAligned (size, a);
+}
+void operator delete (void* p) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    release (p);
+}

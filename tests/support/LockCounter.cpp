@@ -42,8 +42,20 @@ extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex)
 
 namespace lockcount
 {
-ScopedCounting::ScopedCounting() : previous (countingOnThisThread) { countingOnThisThread = true; }
-ScopedCounting::~ScopedCounting() { countingOnThisThread = previous; }
-long acquisitions() { return acquisitionCount.load(); }
-void reset() { acquisitionCount.store (0); }
+ScopedCounting::ScopedCounting() : previous (countingOnThisThread)
+{
+    countingOnThisThread = true;
+}
+ScopedCounting::~ScopedCounting()
+{
+    countingOnThisThread = previous;
+}
+long acquisitions()
+{
+    return acquisitionCount.load();
+}
+void reset()
+{
+    acquisitionCount.store (0);
+}
 } // namespace lockcount

@@ -12,7 +12,7 @@ namespace x11test
 class Connection
 {
 public:
-    Connection();  // to $DISPLAY
+    Connection(); // to $DISPLAY
     ~Connection();
 
     Connection (const Connection&) = delete;

@@ -51,14 +51,15 @@ TEST_P (MinimumPhaseClosedForm, MatchesTheMinimumPhaseFir)
 
 // Zeros inside the unit circle stay; a zero outside moves to its reciprocal
 // with the gain that keeps the magnitude; a delay disappears.
-INSTANTIATE_TEST_SUITE_P (Firs, MinimumPhaseClosedForm,
-                          testing::Values (MinimumPhaseCase { "MinimumPhaseStaysPut", { 1.0f, -0.5f }, 0, { 1.0f, -0.5f } },
-                                           MinimumPhaseCase { "MaximumPhaseMirror", { -0.5f, 1.0f }, 0, { 1.0f, -0.5f } },
-                                           MinimumPhaseCase { "DelayRemoved", { 1.0f, -0.5f }, 2, { 1.0f, -0.5f } },
-                                           // (1 - 0.5 z^-1)(1 - 2 z^-1) becomes (1 - 0.5 z^-1)(2 - z^-1).
-                                           MinimumPhaseCase { "MixedZeros", { 1.0f, -2.5f, 1.0f }, 0, { 2.0f, -2.0f, 0.5f } },
-                                           MinimumPhaseCase { "ScaledImpulse", { 0.25f }, 9000, { 0.25f } }),
-                          [] (const testing::TestParamInfo<MinimumPhaseCase>& testCase) { return std::string (testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Firs, MinimumPhaseClosedForm,
+    testing::Values (MinimumPhaseCase { "MinimumPhaseStaysPut", { 1.0f, -0.5f }, 0, { 1.0f, -0.5f } },
+                     MinimumPhaseCase { "MaximumPhaseMirror", { -0.5f, 1.0f }, 0, { 1.0f, -0.5f } },
+                     MinimumPhaseCase { "DelayRemoved", { 1.0f, -0.5f }, 2, { 1.0f, -0.5f } },
+                     // (1 - 0.5 z^-1)(1 - 2 z^-1) becomes (1 - 0.5 z^-1)(2 - z^-1).
+                     MinimumPhaseCase { "MixedZeros", { 1.0f, -2.5f, 1.0f }, 0, { 2.0f, -2.0f, 0.5f } },
+                     MinimumPhaseCase { "ScaledImpulse", { 0.25f }, 9000, { 0.25f } }),
+    [] (const testing::TestParamInfo<MinimumPhaseCase>& testCase) { return std::string (testCase.param.name); });
 
 TEST (MinimumPhase, TwoSidedExponentialBecomesItsCausalSpectralFactor)
 {

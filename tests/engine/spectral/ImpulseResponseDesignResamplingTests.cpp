@@ -69,7 +69,8 @@ TEST (ResampleSpectrum, HalfRateInterpolatesBetweenBins)
     const auto out = resampleSpectrum (in.data(), 96000, 48000);
     for (int k = 0; k <= 8192; ++k)
     {
-        const double expected = k % 2 == 0 ? in[(size_t) (k / 2)] : 0.5 * (in[(size_t) (k / 2)] + in[(size_t) (k / 2 + 1)]);
+        const double expected =
+            k % 2 == 0 ? in[(size_t) (k / 2)] : 0.5 * (in[(size_t) (k / 2)] + in[(size_t) (k / 2 + 1)]);
         ASSERT_NEAR (out[(size_t) k], expected, 1e-6 * expected) << "bin " << k;
     }
 }

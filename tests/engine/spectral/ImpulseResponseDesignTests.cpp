@@ -35,7 +35,10 @@ std::vector<float> curveFromLevels (const LevelDb& level)
 }
 
 // +3 dB per octave around 1 kHz, flattening towards DC.
-double tilt (double hz) { return 3.0 * std::log2 ((hz + 100.0) / 1100.0); }
+double tilt (double hz)
+{
+    return 3.0 * std::log2 ((hz + 100.0) / 1100.0);
+}
 
 // +8 dB bell, about two octaves wide, at 1.5 kHz.
 double bell (double hz)
@@ -50,7 +53,7 @@ struct DesignCase
     LevelDb level;
     int length;
     int rate;
-    double lowBandDb;  // 50 to 300 Hz: the notch at DC and the truncation reach up here
+    double lowBandDb;   // 50 to 300 Hz: the notch at DC and the truncation reach up here
     double upperBandDb; // 300 Hz to 20 kHz
 };
 
@@ -78,21 +81,21 @@ TEST_P (DesignFollowsTheCurve, MagnitudeResponseAbove50Hz)
 
 // At twice the rate the same length covers half the time, so the low band is
 // looser there.
-INSTANTIATE_TEST_SUITE_P (
-    CurvesLengthsRates, DesignFollowsTheCurve,
-    testing::Values (DesignCase { "Tilt8192Equal", tilt, 8192, 48000, 0.4, 0.03 },
-                     DesignCase { "Tilt8192Twice", tilt, 8192, 96000, 1.0, 0.03 },
-                     DesignCase { "Tilt8192Below", tilt, 8192, 44100, 0.4, 0.03 },
-                     DesignCase { "Tilt1024Equal", tilt, 1024, 48000, 0.6, 0.1 },
-                     DesignCase { "Tilt1024Twice", tilt, 1024, 96000, 1.2, 0.1 },
-                     DesignCase { "Tilt1024Below", tilt, 1024, 44100, 0.6, 0.1 },
-                     DesignCase { "Bell8192Equal", bell, 8192, 48000, 0.4, 0.03 },
-                     DesignCase { "Bell8192Twice", bell, 8192, 96000, 1.6, 0.03 },
-                     DesignCase { "Bell8192Below", bell, 8192, 44100, 0.4, 0.03 },
-                     DesignCase { "Bell1024Equal", bell, 1024, 48000, 0.6, 0.1 },
-                     DesignCase { "Bell1024Twice", bell, 1024, 96000, 2.5, 0.1 },
-                     DesignCase { "Bell1024Below", bell, 1024, 44100, 0.6, 0.1 }),
-    [] (const testing::TestParamInfo<DesignCase>& testCase) { return std::string (testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P (CurvesLengthsRates, DesignFollowsTheCurve,
+                          testing::Values (DesignCase { "Tilt8192Equal", tilt, 8192, 48000, 0.4, 0.03 },
+                                           DesignCase { "Tilt8192Twice", tilt, 8192, 96000, 1.0, 0.03 },
+                                           DesignCase { "Tilt8192Below", tilt, 8192, 44100, 0.4, 0.03 },
+                                           DesignCase { "Tilt1024Equal", tilt, 1024, 48000, 0.6, 0.1 },
+                                           DesignCase { "Tilt1024Twice", tilt, 1024, 96000, 1.2, 0.1 },
+                                           DesignCase { "Tilt1024Below", tilt, 1024, 44100, 0.6, 0.1 },
+                                           DesignCase { "Bell8192Equal", bell, 8192, 48000, 0.4, 0.03 },
+                                           DesignCase { "Bell8192Twice", bell, 8192, 96000, 1.6, 0.03 },
+                                           DesignCase { "Bell8192Below", bell, 8192, 44100, 0.4, 0.03 },
+                                           DesignCase { "Bell1024Equal", bell, 1024, 48000, 0.6, 0.1 },
+                                           DesignCase { "Bell1024Twice", bell, 1024, 96000, 2.5, 0.1 },
+                                           DesignCase { "Bell1024Below", bell, 1024, 44100, 0.6, 0.1 }),
+                          [] (const testing::TestParamInfo<DesignCase>& testCase)
+                          { return std::string (testCase.param.name); });
 
 namespace
 {
@@ -104,11 +107,12 @@ protected:
     // A narrow resonance rings long enough that no faded sample is negligible.
     static std::vector<float> ringingCurve()
     {
-        return curveFromLevels ([] (double hz)
-                                {
-                                    const double octaves = std::log2 (std::max (hz, 1.0) / 2000.0);
-                                    return 12.0 * std::exp (-octaves * octaves / (2.0 * 0.002 * 0.002));
-                                });
+        return curveFromLevels (
+            [] (double hz)
+            {
+                const double octaves = std::log2 (std::max (hz, 1.0) / 2000.0);
+                return 12.0 * std::exp (-octaves * octaves / (2.0 * 0.002 * 0.002));
+            });
     }
 };
 
@@ -125,20 +129,22 @@ TEST_F (Design, LastTenthFadesWithAQuarterCosine)
     const auto full = designImpulseResponse (curve.data(), engineRate, 16384, engineRate, false, inverseFft);
     ASSERT_EQ (full.samples.size(), 16384u);
 
-    for (const auto& c : { FadeCase { 1024, 921 }, FadeCase { 2048, 1843 }, FadeCase { 4096, 3686 }, FadeCase { 8192, 7372 },
-                           FadeCase { 1, 0 }, FadeCase { 10, 9 } })
+    for (const auto& c : { FadeCase { 1024, 921 }, FadeCase { 2048, 1843 }, FadeCase { 4096, 3686 },
+                           FadeCase { 8192, 7372 }, FadeCase { 1, 0 }, FadeCase { 10, 9 } })
     {
         const auto design = designImpulseResponse (curve.data(), engineRate, c.length, engineRate, false, inverseFft);
         ASSERT_EQ (design.samples.size(), (size_t) c.length);
 
         // Before the fade, and at its first sample, the response is the untruncated one.
         for (int i = 0; i <= c.fadeStart; ++i)
-            ASSERT_EQ (design.samples[(size_t) i], full.samples[(size_t) i]) << "length " << c.length << " sample " << i;
+            ASSERT_EQ (design.samples[(size_t) i], full.samples[(size_t) i])
+                << "length " << c.length << " sample " << i;
 
         for (int i = c.fadeStart; i < c.length; ++i)
         {
             const double gain = std::cos (pi / 2.0 * (i - c.fadeStart) / static_cast<double> (c.length - c.fadeStart));
-            ASSERT_NEAR (design.samples[(size_t) i], full.samples[(size_t) i] * gain, 1e-6 * std::abs (full.samples[(size_t) i]))
+            ASSERT_NEAR (design.samples[(size_t) i], full.samples[(size_t) i] * gain,
+                         1e-6 * std::abs (full.samples[(size_t) i]))
                 << "length " << c.length << " sample " << i;
         }
 
@@ -168,7 +174,8 @@ TEST_F (Design, PeakAndNormalisation)
     EXPECT_EQ (normalised.peak, 1.0f);
     EXPECT_NEAR (*std::max_element (normalised.samples.begin(), normalised.samples.end()), 1.0f, 1e-6f);
     for (size_t i = 0; i < plain.samples.size(); ++i)
-        ASSERT_NEAR (normalised.samples[i], plain.samples[i] / largest, 1e-6 * (1.0 + std::abs (plain.samples[i] / largest)));
+        ASSERT_NEAR (normalised.samples[i], plain.samples[i] / largest,
+                     1e-6 * (1.0 + std::abs (plain.samples[i] / largest)));
 }
 
 TEST_F (Design, PeakIgnoresALargerNegativeSample)
@@ -238,6 +245,7 @@ TEST_F (Design, LengthsOutsideTheTransformGiveNoResponse)
 {
     const std::vector<float> curve (spectrumSize, 1.0f);
     for (const int length : { 0, -5, 16385 })
-        EXPECT_TRUE (designImpulseResponse (curve.data(), engineRate, length, engineRate, true, inverseFft).samples.empty())
+        EXPECT_TRUE (
+            designImpulseResponse (curve.data(), engineRate, length, engineRate, true, inverseFft).samples.empty())
             << length;
 }

@@ -17,7 +17,10 @@ namespace
 constexpr int size = 16384;
 constexpr double binHz = 48000.0 / 16384.0;
 
-std::vector<float> constantSpectrum (float value) { return std::vector<float> (size, value); }
+std::vector<float> constantSpectrum (float value)
+{
+    return std::vector<float> (size, value);
+}
 
 // Low fade of a ratio r with edges a = lows / 2, b = lows: unity up to a,
 // the level in dB scaled by log2 (f / a) up to b, the full ratio above.
@@ -72,7 +75,8 @@ TEST_P (MatchCurveClosedForms, EveryBin)
     const auto source = constantSpectrum (c.sourceValue);
     std::vector<float> curve (size, -7.0f);
 
-    ASSERT_TRUE (computeMatchCurve (target.data(), c.targetCount, source.data(), c.sourceCount, c.settings, curve.data()));
+    ASSERT_TRUE (
+        computeMatchCurve (target.data(), c.targetCount, source.data(), c.sourceCount, c.settings, curve.data()));
 
     for (int i = 0; i < 8192; ++i)
     {
@@ -93,60 +97,102 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Values (
         // (0.5 * 6 / 3) / (2 * 5 / 5) = 0.5
         CurveCase { "TargetTwiceSourceUnequalGainsAndCounts", 6.0f, 3, 5.0f, 5,
-                    make ([] (MatchCurveSettings& s) { s.gainTarget = 0.5f; s.gainSource = 2.0f; }),
+                    make (
+                        [] (MatchCurveSettings& s)
+                        {
+                            s.gainTarget = 0.5f;
+                            s.gainSource = 2.0f;
+                        }),
                     [] (double) { return 0.5; } },
         CurveCase { "SmoothingKeepsAConstantRatio", 6.0f, 3, 5.0f, 5,
-                    make ([] (MatchCurveSettings& s) { s.gainTarget = 0.5f; s.gainSource = 2.0f; s.smoothAmount = 1.0f; }),
+                    make (
+                        [] (MatchCurveSettings& s)
+                        {
+                            s.gainTarget = 0.5f;
+                            s.gainSource = 2.0f;
+                            s.smoothAmount = 1.0f;
+                        }),
                     [] (double) { return 0.5; } },
-        CurveCase { "AmountZeroIsUnity", 8.0f, 1, 1.0f, 1,
-                    make ([] (MatchCurveSettings& s) { s.amount = 0.0f; }),
+        CurveCase { "AmountZeroIsUnity", 8.0f, 1, 1.0f, 1, make ([] (MatchCurveSettings& s) { s.amount = 0.0f; }),
                     [] (double) { return 1.0; } },
         CurveCase { "AmountHalfBlendsLinearly", 8.0f, 1, 1.0f, 1,
-                    make ([] (MatchCurveSettings& s) { s.amount = 0.5f; }),
-                    [] (double) { return 4.5; } },
+                    make ([] (MatchCurveSettings& s) { s.amount = 0.5f; }), [] (double) { return 4.5; } },
         CurveCase { "LowFade", 4.0f, 1, 1.0f, 1,
-                    make ([] (MatchCurveSettings& s) { s.lowsHz = 1000.0f; s.normalisedLows = 0.5f; }),
+                    make (
+                        [] (MatchCurveSettings& s)
+                        {
+                            s.lowsHz = 1000.0f;
+                            s.normalisedLows = 0.5f;
+                        }),
                     [] (double hz) { return lowFaded (4.0, hz, 1000.0); } },
         CurveCase { "HighFade", 0.25f, 1, 1.0f, 1,
-                    make ([] (MatchCurveSettings& s) { s.highsHz = 9000.0f; s.normalisedHighs = 0.5f; }),
+                    make (
+                        [] (MatchCurveSettings& s)
+                        {
+                            s.highsHz = 9000.0f;
+                            s.normalisedHighs = 0.5f;
+                        }),
                     [] (double hz) { return highFaded (0.25, hz, 9000.0); } },
         CurveCase { "BothFadesThenAmount", 4.0f, 1, 1.0f, 1,
-                    make ([] (MatchCurveSettings& s)
-                          {
-                              s.lowsHz = 500.0f; s.normalisedLows = 0.3f;
-                              s.highsHz = 6000.0f; s.normalisedHighs = 0.4f;
-                              s.amount = 0.5f;
-                          }),
+                    make (
+                        [] (MatchCurveSettings& s)
+                        {
+                            s.lowsHz = 500.0f;
+                            s.normalisedLows = 0.3f;
+                            s.highsHz = 6000.0f;
+                            s.normalisedHighs = 0.4f;
+                            s.amount = 0.5f;
+                        }),
                     [] (double hz) { return 0.5 * highFaded (lowFaded (4.0, hz, 500.0), hz, 6000.0) + 0.5; } },
         // Both fades switch on just inside their end positions...
         CurveCase { "FadesOnJustInsideTheEnds", 4.0f, 1, 1.0f, 1,
-                    make ([] (MatchCurveSettings& s)
-                          {
-                              s.lowsHz = 20.0f; s.normalisedLows = 0.0001f;
-                              s.highsHz = 10000.0f; s.normalisedHighs = 0.9999f;
-                          }),
+                    make (
+                        [] (MatchCurveSettings& s)
+                        {
+                            s.lowsHz = 20.0f;
+                            s.normalisedLows = 0.0001f;
+                            s.highsHz = 10000.0f;
+                            s.normalisedHighs = 0.9999f;
+                        }),
                     [] (double hz) { return highFaded (lowFaded (4.0, hz, 20.0), hz, 10000.0); } },
         // ...and are off at exactly 0.0 and 1.0 whatever the frequencies say.
         CurveCase { "FadesOffAtTheEnds", 4.0f, 1, 1.0f, 1,
-                    make ([] (MatchCurveSettings& s)
-                          {
-                              s.lowsHz = 20.0f; s.normalisedLows = 0.0f;
-                              s.highsHz = 10000.0f; s.normalisedHighs = 1.0f;
-                          }),
+                    make (
+                        [] (MatchCurveSettings& s)
+                        {
+                            s.lowsHz = 20.0f;
+                            s.normalisedLows = 0.0f;
+                            s.highsHz = 10000.0f;
+                            s.normalisedHighs = 1.0f;
+                        }),
                     [] (double) { return 4.0; } },
         CurveCase { "TargetAloneIgnoresFades", 3.0f, 2, 0.0f, 0,
-                    make ([] (MatchCurveSettings& s)
-                          {
-                              s.gainTarget = 2.0f;
-                              s.lowsHz = 1000.0f; s.normalisedLows = 0.5f;
-                              s.highsHz = 5000.0f; s.normalisedHighs = 0.2f;
-                          }),
+                    make (
+                        [] (MatchCurveSettings& s)
+                        {
+                            s.gainTarget = 2.0f;
+                            s.lowsHz = 1000.0f;
+                            s.normalisedLows = 0.5f;
+                            s.highsHz = 5000.0f;
+                            s.normalisedHighs = 0.2f;
+                        }),
                     [] (double) { return 3.0; } },
         CurveCase { "NegativeSourceCountIsEmpty", 3.0f, 1, 100.0f, -2,
-                    make ([] (MatchCurveSettings& s) { s.lowsHz = 1000.0f; s.normalisedLows = 0.5f; }),
+                    make (
+                        [] (MatchCurveSettings& s)
+                        {
+                            s.lowsHz = 1000.0f;
+                            s.normalisedLows = 0.5f;
+                        }),
                     [] (double) { return 3.0; } },
         CurveCase { "OtherSampleRateMovesTheFade", 4.0f, 1, 1.0f, 1,
-                    make ([] (MatchCurveSettings& s) { s.sampleRate = 96000; s.lowsHz = 1000.0f; s.normalisedLows = 0.5f; }),
+                    make (
+                        [] (MatchCurveSettings& s)
+                        {
+                            s.sampleRate = 96000;
+                            s.lowsHz = 1000.0f;
+                            s.normalisedLows = 0.5f;
+                        }),
                     // At 96 kHz bin i sits at twice the frequency.
                     [] (double hz) { return lowFaded (4.0, 2.0 * hz, 1000.0); } }),
     [] (const testing::TestParamInfo<CurveCase>& testCase) { return std::string (testCase.param.name); });
@@ -199,7 +245,8 @@ TEST (MatchCurve, NoTargetGivesNoCurve)
     for (const int targetCount : { 0, -1 })
     {
         std::vector<float> curve (size, 9.0f);
-        EXPECT_FALSE (computeMatchCurve (target.data(), targetCount, source.data(), 4, MatchCurveSettings {}, curve.data()));
+        EXPECT_FALSE (
+            computeMatchCurve (target.data(), targetCount, source.data(), 4, MatchCurveSettings {}, curve.data()));
         for (const float v : curve)
             ASSERT_EQ (v, 0.0f);
     }

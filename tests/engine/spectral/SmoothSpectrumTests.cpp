@@ -75,17 +75,21 @@ TEST_P (SmoothingTaps, CountAndWeights)
 
 // w = log2 (bin + 1) * 4 * smooth. A whole-number w drops its zero-weight last
 // tap; w <= 1 copies; never more than 100 taps.
-INSTANTIATE_TEST_SUITE_P (
-    Widths, SmoothingTaps,
-    testing::Values (TapCase { "Smooth1Bin1", 1.0f, 1, 4, { 1.0, 0.8535534, 0.5, 0.1464466 } },
-                     TapCase { "Smooth025Bin3", 0.25f, 3, 2, { 1.0, 0.5 } },
-                     TapCase { "Smooth1Bin8191", 1.0f, 8191, 52, {} },
-                     TapCase { "Smooth025Bin1CopiesAtWidthOne", 0.25f, 1, 1, { 1.0 } },
-                     TapCase { "Smooth0CopiesTopBin", 0.0f, 8191, 1, { 1.0 } },
-                     TapCase { "NonWholeWidth", 0.5f, 6, 6, // w = log2 (7) * 2 = 5.61: taps below 5.61
-                               { 1.0, (std::cos (pi / 5.614709844) + 1.0) / 2.0, (std::cos (2.0 * pi / 5.614709844) + 1.0) / 2.0 } },
-                     TapCase { "CappedAt100Taps", 2.5f, 8191, 100, {} }),
-    [] (const testing::TestParamInfo<TapCase>& testCase) { return std::string (testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P (Widths, SmoothingTaps,
+                          testing::Values (TapCase { "Smooth1Bin1", 1.0f, 1, 4, { 1.0, 0.8535534, 0.5, 0.1464466 } },
+                                           TapCase { "Smooth025Bin3", 0.25f, 3, 2, { 1.0, 0.5 } },
+                                           TapCase { "Smooth1Bin8191", 1.0f, 8191, 52, {} },
+                                           TapCase { "Smooth025Bin1CopiesAtWidthOne", 0.25f, 1, 1, { 1.0 } },
+                                           TapCase { "Smooth0CopiesTopBin", 0.0f, 8191, 1, { 1.0 } },
+                                           TapCase { "NonWholeWidth",
+                                                     0.5f,
+                                                     6,
+                                                     6, // w = log2 (7) * 2 = 5.61: taps below 5.61
+                                                     { 1.0, (std::cos (pi / 5.614709844) + 1.0) / 2.0,
+                                                       (std::cos (2.0 * pi / 5.614709844) + 1.0) / 2.0 } },
+                                           TapCase { "CappedAt100Taps", 2.5f, 8191, 100, {} }),
+                          [] (const testing::TestParamInfo<TapCase>& testCase)
+                          { return std::string (testCase.param.name); });
 
 TEST (SmoothSpectrum, ThresholdTapIsOneUlpBelowHalfAtWidthTwo)
 {
@@ -201,7 +205,12 @@ long long ulpDistance (float a, float b)
         return 0;
     if ((a < 0.0f) != (b < 0.0f))
         return std::numeric_limits<long long>::max();
-    const auto bits = [] (float x) { int32_t i; std::memcpy (&i, &x, sizeof i); return (long long) (i & 0x7fffffff); };
+    const auto bits = [] (float x)
+    {
+        int32_t i;
+        std::memcpy (&i, &x, sizeof i);
+        return (long long) (i & 0x7fffffff);
+    };
     return std::llabs (bits (a) - bits (b));
 }
 
@@ -273,11 +282,11 @@ TEST_P (SmoothingAgainstReference, WithinFloatRounding)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Spectra, SmoothingAgainstReference,
-    testing::Values (ReferenceCase { "Uniform", [] { return pseudoRandom (size, 0.0f, 10.0f); } },
-                     ReferenceCase { "Spiky", spikySpectrum },
-                     ReferenceCase { "MirroredFalling", mirroredFallingSpectrum },
-                     ReferenceCase { "SignedValues", [] { return pseudoRandom (size, -1.0f, 1.0f, 31u); } },
-                     ReferenceCase { "NonFiniteBins", spectrumWithNonFiniteBins }),
-    [] (const testing::TestParamInfo<ReferenceCase>& testCase) { return testCase.param.name; });
+INSTANTIATE_TEST_SUITE_P (Spectra, SmoothingAgainstReference,
+                          testing::Values (ReferenceCase { "Uniform", [] { return pseudoRandom (size, 0.0f, 10.0f); } },
+                                           ReferenceCase { "Spiky", spikySpectrum },
+                                           ReferenceCase { "MirroredFalling", mirroredFallingSpectrum },
+                                           ReferenceCase { "SignedValues",
+                                                           [] { return pseudoRandom (size, -1.0f, 1.0f, 31u); } },
+                                           ReferenceCase { "NonFiniteBins", spectrumWithNonFiniteBins }),
+                          [] (const testing::TestParamInfo<ReferenceCase>& testCase) { return testCase.param.name; });

@@ -21,7 +21,10 @@ inline std::complex<double> dtft (const std::vector<float>& h, double frequencyH
     return sum;
 }
 
-inline double levelDb (double magnitude) { return 20.0 * std::log10 (magnitude); }
+inline double levelDb (double magnitude)
+{
+    return 20.0 * std::log10 (magnitude);
+}
 
 // Bin k of the N-point DFT of a complex sequence in double; sign -1 forward,
 // +1 inverse (unscaled).

@@ -85,7 +85,10 @@ struct ConvolverCase
     std::size_t expectedSegments;
 };
 
-void PrintTo (const ConvolverCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const ConvolverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PartitionedConvolverAgainstDirect : public ::testing::TestWithParam<ConvolverCase>
 {
@@ -117,18 +120,18 @@ TEST_P (PartitionedConvolverAgainstDirect, MatchesDirectConvolutionWhateverTheCa
     EXPECT_EQ (processInPlaceInCalls (inPlace, input, mixedCalls), pieces) << "in place differs from separate arrays";
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    BlockAndResponseLengths, PartitionedConvolverAgainstDirect,
-    ::testing::Values (ConvolverCase { "Block1Ir1", 1, { 0.7f }, 1, 1 },
-                       ConvolverCase { "Block1Ir37", 1, decayingResponse (37, 11u), 1, 37 },
-                       ConvolverCase { "Block3Ir5", 3, decayingResponse (5, 12u), 4, 2 },
-                       ConvolverCase { "Block64UnitImpulse", 64, { 1.0f }, 64, 1 },
-                       ConvolverCase { "Block64OneSampleDelay", 64, { 0.0f, 1.0f }, 64, 1 },
-                       ConvolverCase { "Block64Ir64", 64, decayingResponse (64, 13u), 64, 1 },
-                       ConvolverCase { "Block64Ir65", 64, decayingResponse (65, 14u), 64, 2 },
-                       ConvolverCase { "Block64Ir8192", 64, decayingResponse (8192, 15u), 64, 128 },
-                       ConvolverCase { "Block65Ir300", 65, decayingResponse (300, 16u), 128, 3 }),
-    [] (const auto& nameInfo) { return nameInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P (BlockAndResponseLengths, PartitionedConvolverAgainstDirect,
+                          ::testing::Values (ConvolverCase { "Block1Ir1", 1, { 0.7f }, 1, 1 },
+                                             ConvolverCase { "Block1Ir37", 1, decayingResponse (37, 11u), 1, 37 },
+                                             ConvolverCase { "Block3Ir5", 3, decayingResponse (5, 12u), 4, 2 },
+                                             ConvolverCase { "Block64UnitImpulse", 64, { 1.0f }, 64, 1 },
+                                             ConvolverCase { "Block64OneSampleDelay", 64, { 0.0f, 1.0f }, 64, 1 },
+                                             ConvolverCase { "Block64Ir64", 64, decayingResponse (64, 13u), 64, 1 },
+                                             ConvolverCase { "Block64Ir65", 64, decayingResponse (65, 14u), 64, 2 },
+                                             ConvolverCase { "Block64Ir8192", 64, decayingResponse (8192, 15u), 64,
+                                                             128 },
+                                             ConvolverCase { "Block65Ir300", 65, decayingResponse (300, 16u), 128, 3 }),
+                          [] (const auto& nameInfo) { return nameInfo.param.name; });
 
 TEST (PartitionedConvolverOutput, UnitImpulseAndDelayAreExactWithinRounding)
 {
@@ -164,7 +167,10 @@ struct EmptyCase
     std::function<void (convolution::PartitionedConvolver&)> setUp;
 };
 
-void PrintTo (const EmptyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const EmptyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PartitionedConvolverEmpty : public ::testing::TestWithParam<EmptyCase>
 {
@@ -190,27 +196,27 @@ const std::vector<float> tinyResponse { 9.9e-7f, -9.9e-7f, 0.0f, 1e-9f, -std::ne
 
 INSTANTIATE_TEST_SUITE_P (
     Lifecycle, PartitionedConvolverEmpty,
-    ::testing::Values (
-        EmptyCase { "BeforeInit", [] (auto&) {} },
-        EmptyCase { "BlockSizeZero",
-                    [] (auto& c) { EXPECT_FALSE (c.init (0, someResponse.data(), someResponse.size())); } },
-        EmptyCase { "ResponseLengthZero", [] (auto& c) { EXPECT_TRUE (c.init (64, someResponse.data(), 0)); } },
-        EmptyCase { "AllSamplesBelowThreshold",
-                    [] (auto& c) { EXPECT_TRUE (c.init (64, tinyResponse.data(), tinyResponse.size())); } },
-        EmptyCase { "AfterReset",
-                    [] (auto& c)
-                    {
-                        ASSERT_TRUE (c.init (64, someResponse.data(), someResponse.size()));
-                        std::vector<float> scratch (100, 1.0f);
-                        c.process (scratch.data(), scratch.data(), scratch.size());
-                        c.reset();
-                    } },
-        EmptyCase { "BlockSizeZeroAfterValidInit",
-                    [] (auto& c)
-                    {
-                        ASSERT_TRUE (c.init (64, someResponse.data(), someResponse.size()));
-                        EXPECT_FALSE (c.init (0, someResponse.data(), someResponse.size()));
-                    } }),
+    ::testing::Values (EmptyCase { "BeforeInit", [] (auto&) {} },
+                       EmptyCase { "BlockSizeZero", [] (auto& c)
+                                   { EXPECT_FALSE (c.init (0, someResponse.data(), someResponse.size())); } },
+                       EmptyCase { "ResponseLengthZero",
+                                   [] (auto& c) { EXPECT_TRUE (c.init (64, someResponse.data(), 0)); } },
+                       EmptyCase { "AllSamplesBelowThreshold", [] (auto& c)
+                                   { EXPECT_TRUE (c.init (64, tinyResponse.data(), tinyResponse.size())); } },
+                       EmptyCase { "AfterReset",
+                                   [] (auto& c)
+                                   {
+                                       ASSERT_TRUE (c.init (64, someResponse.data(), someResponse.size()));
+                                       std::vector<float> scratch (100, 1.0f);
+                                       c.process (scratch.data(), scratch.data(), scratch.size());
+                                       c.reset();
+                                   } },
+                       EmptyCase { "BlockSizeZeroAfterValidInit",
+                                   [] (auto& c)
+                                   {
+                                       ASSERT_TRUE (c.init (64, someResponse.data(), someResponse.size()));
+                                       EXPECT_FALSE (c.init (0, someResponse.data(), someResponse.size()));
+                                   } }),
     [] (const auto& nameInfo) { return nameInfo.param.name; });
 
 //==============================================================================
@@ -221,7 +227,10 @@ struct TrimCase
     std::size_t expectedSegments; // with one-sample partitions: the kept length
 };
 
-void PrintTo (const TrimCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const TrimCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PartitionedConvolverTrim : public ::testing::TestWithParam<TrimCase>
 {
@@ -295,8 +304,8 @@ TEST (PartitionedConvolverLifecycle, ReinitialisingWithAnotherBlockSizeAndRespon
     EXPECT_EQ (convolver.getSegmentCount(), 5u);
 
     const auto output = processInCalls (convolver, input, mixedCalls);
-    expectMatchesReference (output, reference::directConvolution (input, second),
-                            convolutionTolerance (second, input), "second response");
+    expectMatchesReference (output, reference::directConvolution (input, second), convolutionTolerance (second, input),
+                            "second response");
 }
 
 TEST (PartitionedConvolverLifecycle, UnrepresentableBlockSizeThrowsAndLeavesItEmpty)

@@ -26,11 +26,11 @@ std::string signalName (Signal signal)
 {
     switch (signal)
     {
-        case Signal::impulse:     return "Impulse";
-        case Signal::constant:    return "Constant";
+        case Signal::impulse: return "Impulse";
+        case Signal::constant: return "Constant";
         case Signal::alternating: return "Alternating";
-        case Signal::sine:        return "Sine";
-        case Signal::random:      return "Random";
+        case Signal::sine: return "Sine";
+        case Signal::random: return "Random";
     }
     return "Unknown";
 }
@@ -41,12 +41,8 @@ std::vector<float> makeSignal (Signal signal, std::size_t n)
     std::vector<float> x (n, 0.0f);
     switch (signal)
     {
-        case Signal::impulse:
-            x[0] = 1.0f;
-            break;
-        case Signal::constant:
-            std::fill (x.begin(), x.end(), 1.0f);
-            break;
+        case Signal::impulse: x[0] = 1.0f; break;
+        case Signal::constant: std::fill (x.begin(), x.end(), 1.0f); break;
         case Signal::alternating:
             for (std::size_t i = 0; i < n; ++i)
                 x[i] = (i % 2 == 0) ? 1.0f : -1.0f;
@@ -55,9 +51,7 @@ std::vector<float> makeSignal (Signal signal, std::size_t n)
             for (std::size_t i = 0; i < n; ++i)
                 x[i] = static_cast<float> (std::sin (2.0 * pi * static_cast<double> (i) / static_cast<double> (n)));
             break;
-        case Signal::random:
-            x = reference::randomSignal (n, 1234u + static_cast<std::uint32_t> (n));
-            break;
+        case Signal::random: x = reference::randomSignal (n, 1234u + static_cast<std::uint32_t> (n)); break;
     }
     return x;
 }
@@ -72,8 +66,9 @@ double sumOfMagnitudes (const std::vector<float>& x)
 
 struct Spectrum
 {
-    explicit Spectrum (std::size_t n)
-        : re (realfft::RealFFT::complexSize (n)), im (realfft::RealFFT::complexSize (n)) {}
+    explicit Spectrum (std::size_t n) : re (realfft::RealFFT::complexSize (n)), im (realfft::RealFFT::complexSize (n))
+    {
+    }
     std::vector<float> re, im;
 };
 
@@ -120,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P (Lengths2To16384, RealFFTForward,
                           ::testing::Combine (::testing::Range (1, 15),
                                               ::testing::Values (Signal::impulse, Signal::constant, Signal::alternating,
                                                                  Signal::sine, Signal::random)),
-                          [] (const auto& nameInfo)
-                          {
-                              return "N" + std::to_string (1 << std::get<0> (nameInfo.param)) + signalName (std::get<1> (nameInfo.param));
+                          [] (const auto& nameInfo) {
+                              return "N" + std::to_string (1 << std::get<0> (nameInfo.param))
+                                     + signalName (std::get<1> (nameInfo.param));
                           });
 
 class RealFFTLength : public ::testing::TestWithParam<int>
