@@ -3,6 +3,7 @@
 // response; written as PNGs for people to look at and checked at pixels.
 
 #include "FrequencyPlot.h"
+#include "ManualEngine.h"
 #include "ParameterMapping.h"
 #include "PlotGeometry.h"
 #include "RenderTestSupport.h"
@@ -58,10 +59,7 @@ std::vector<float> spectrumOf (double (*levelDb) (double))
 // pass, which builds the curve and the impulse responses.
 std::unique_ptr<SpectrumMatchEngine> makePreparedEngine()
 {
-    auto engine = std::make_unique<SpectrumMatchEngine> (SpectrumMatchEngine::WorkerMode::manual);
-    for (int i = 0; i < ParameterIndex::count; ++i)
-        engine->setNormalisedParameter (i, parameterDefaults[(size_t) i]);
-    engine->setNormalisedParameter (ParameterIndex::smooth, 0.1);
+    auto engine = makeManualEngine ({ { ParameterIndex::smooth, 0.1 } });
     engine->takeHostSampleRate (sampleRate);
 
     engine->setTargetSpectrum (spectrumOf (targetDb));

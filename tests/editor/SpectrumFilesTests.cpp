@@ -2,6 +2,7 @@
 // values that "Save Spectrum" takes from a side.
 
 #include "FileTestSupport.h"
+#include "ManualEngine.h"
 #include "ParameterMapping.h"
 #include "SpectrumFiles.h"
 #include "SpectrumToSave.h"
@@ -357,28 +358,16 @@ TEST (SpectrumFiles, LoadRefusesWhatIsNotASmallRegularFile)
 }
 
 //==============================================================================
-namespace
-{
-std::unique_ptr<SpectrumMatchEngine> makeEngine()
-{
-    auto engine = std::make_unique<SpectrumMatchEngine> (SpectrumMatchEngine::WorkerMode::manual);
-    for (int i = 0; i < ParameterIndex::count; ++i)
-        engine->setNormalisedParameter (i,
-                                        i == ParameterIndex::gainTarget || i == ParameterIndex::gainSource ? 0.5 : 0.0);
-    return engine;
-}
-} // namespace
-
 TEST (SpectrumToSave, AnEmptySideHasNothingToSave)
 {
-    auto engine = makeEngine();
+    auto engine = makeManualEngine();
     EXPECT_FALSE (takeSpectrumToSave (*engine, SpectrumSide::target));
     EXPECT_FALSE (takeSpectrumToSave (*engine, SpectrumSide::source));
 }
 
 TEST (SpectrumToSave, TakesTheGainedAverageOfBins0To8191WithTheRate)
 {
-    auto engine = makeEngine();
+    auto engine = makeManualEngine();
     engine->takeHostSampleRate (44100);
 
     // +6 dB on the source; its sum holds distinct values in both halves.

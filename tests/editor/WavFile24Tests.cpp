@@ -4,6 +4,7 @@
 
 #include "ExportResponse.h"
 #include "FileTestSupport.h"
+#include "ManualEngine.h"
 #include "ParameterMapping.h"
 #include "WavFile24.h"
 
@@ -203,11 +204,7 @@ namespace
 {
 std::unique_ptr<SpectrumMatchEngine> makeEngine (double irLength, double sampleRate)
 {
-    auto engine = std::make_unique<SpectrumMatchEngine> (SpectrumMatchEngine::WorkerMode::manual);
-    const double defaults[] = { 0.0, 0.0, 1.0, 1.0, irLength, sampleRate, 0.0, 1.0, 0.5, 0.5, 0.0, 0.0 };
-    for (int i = 0; i < ParameterIndex::count; ++i)
-        engine->setNormalisedParameter (i, defaults[i]);
-    return engine;
+    return makeManualEngine ({ { ParameterIndex::irLength, irLength }, { ParameterIndex::sampleRate, sampleRate } });
 }
 
 std::vector<float> gentleSpectrum()

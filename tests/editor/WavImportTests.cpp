@@ -4,6 +4,7 @@
 // allocate without bound.
 
 #include "FileTestSupport.h"
+#include "ManualEngine.h"
 #include "ParameterMapping.h"
 #include "SpectrumMatchEngine.h"
 #include "WavImport.h"
@@ -342,18 +343,6 @@ TEST (WavImport, RefusesWhatIsNotARegularFile)
 }
 
 //==============================================================================
-namespace
-{
-std::unique_ptr<SpectrumMatchEngine> makeEngine()
-{
-    auto engine = std::make_unique<SpectrumMatchEngine> (SpectrumMatchEngine::WorkerMode::manual);
-    for (int i = 0; i < ParameterIndex::count; ++i)
-        engine->setNormalisedParameter (i,
-                                        i == ParameterIndex::gainTarget || i == ParameterIndex::gainSource ? 0.5 : 0.0);
-    return engine;
-}
-} // namespace
-
 TEST (WavImport, UnitImpulseAnalysesToAFlatSpectrum)
 {
     ScratchFolder scratch;
@@ -366,7 +355,7 @@ TEST (WavImport, UnitImpulseAnalysesToAFlatSpectrum)
     const auto input = readWavForAnalysis (format, file);
     ASSERT_TRUE (input.has_value());
 
-    auto engine = makeEngine();
+    auto engine = makeManualEngine();
     ASSERT_EQ (engine->getSampleRate(), 48000);
     engine->analyseWavToSpectrum (input->samples, input->sampleRate, false);
 
@@ -390,7 +379,7 @@ TEST (WavImport, ThreeKilohertzSinePeaksAtBin1024)
     const auto input = readWavForAnalysis (format, file);
     ASSERT_TRUE (input.has_value());
 
-    auto engine = makeEngine();
+    auto engine = makeManualEngine();
     engine->analyseWavToSpectrum (input->samples, input->sampleRate, true);
 
     std::vector<float> sum (16384);
