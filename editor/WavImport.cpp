@@ -1,6 +1,6 @@
 #include "WavImport.h"
 
-#include "WavChunkCheck.h"
+#include "WavEssentials.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,19 +42,23 @@ std::optional<WavAnalysisInput> readWavForAnalysis (juce::WavAudioFormat& format
     if (! isRegularFile (file))
         return std::nullopt;
 
-    std::unique_ptr<juce::InputStream> stream = file.createInputStream();
+    std::optional<juce::MemoryBlock> essentials;
 
-    if (stream == nullptr || ! wavChunksFitInStream (*stream))
+    if (const std::unique_ptr<juce::InputStream> stream = file.createInputStream())
+        essentials = copyWavEssentials (*stream, wavimport::maximumSamples, wavimport::maximumChannels);
+
+    if (! essentials)
         return std::nullopt;
 
     // The reader takes the stream over only when it accepts it; otherwise the
     // stream stays ours and is released here.
-    const std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (stream.get(), false));
+    auto copy = std::make_unique<juce::MemoryInputStream> (*essentials, false);
+    const std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (copy.get(), false));
 
     if (reader == nullptr)
         return std::nullopt;
 
-    stream.release();
+    copy.release();
 
     if (! isUsable (*reader))
         return std::nullopt;

@@ -20,13 +20,17 @@ namespace wavimport
 constexpr int maximumSamples = spectral::fftSize; // the analysis uses no more
 constexpr double lowestSampleRate = 1000.0;
 constexpr double highestSampleRate = 768000.0;
+// Ambisonics of the seventh order has 64; the framework's reader cannot
+// read a frame larger than its buffer.
+constexpr int maximumChannels = 256;
 } // namespace wavimport
 
 // Reads at most the first 16384 samples of channel 0 of the file through the
-// framework's WAV reader into a buffer of that length. Nothing (and nothing
-// kept open) when the file is not a regular file, cannot be opened, has a
-// chunk that claims more bytes than the file holds, is not accepted by the
-// reader, has no channels, no samples, a sample rate outside 1000 to 768000
-// Hz or a sample format the reader cannot decode, or when a sample read is
-// not finite.
+// framework's WAV reader into a buffer of that length; the reader sees only
+// the file's format and first frames, never its metadata. Nothing (and
+// nothing kept open) when the file is not a regular file, cannot be opened,
+// has a chunk that claims more bytes than the file holds, is not accepted by
+// the reader, has no channels or more than 256, no samples, a sample rate
+// outside 1000 to 768000 Hz or a sample format the reader cannot decode, or
+// when a sample read is not finite.
 std::optional<WavAnalysisInput> readWavForAnalysis (juce::WavAudioFormat& format, const juce::File& file);

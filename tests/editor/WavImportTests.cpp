@@ -290,6 +290,19 @@ const BadFile badFiles[] = {
           return riff (
               { { "fmt ", fmt (1, 1, 48000, 16) }, { "data", pcm16 ({ 1, 2 }) }, { "LIST", text ("adtl"), 1000u } });
       } },
+    // The reader's read loop never ends for a frame larger than its buffer.
+    { "TooManyChannels",
+      [] {
+          return riff ({ { "fmt ", fmt (1, 2000, 48000, 32) }, { "data", Bytes (8000, 0) } });
+      } },
+    { "ChannelCountOfAllOnes",
+      [] {
+          return riff ({ { "fmt ", fmt (1, 0xffff, 48000, 16) }, { "data", Bytes (8000, 0) } });
+      } },
+    { "FormatShorterThanItsFields",
+      [] {
+          return riff ({ { "fmt ", Bytes (8, 1) }, { "data", pcm16 ({ 1, 2 }) } });
+      } },
 };
 
 // Failures name the case instead of dumping its bytes.
@@ -323,6 +336,67 @@ TEST_P (WavImportRefuses, WithoutCrashHangLeakOrLargeAllocation)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, WavImportRefuses, ::testing::ValuesIn (badFiles),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+//==============================================================================
+// Metadata that the framework's reader would choke on never reaches it: the
+// file's samples load.
+namespace
+{
+Bytes repeated (const Bytes& unit, size_t times)
+{
+    Bytes all;
+    for (size_t i = 0; i < times; ++i)
+        append (all, unit);
+    return all;
+}
+
+Bytes withMetadata (const char* id, const Bytes& payload)
+{
+    return riff ({ { "fmt ", fmt (1, 1, 48000, 16) }, { id, payload }, { "data", pcm16 ({ 1000, -1000, 500, 0 }) } });
+}
+
+const BadFile hostileMetadata[] = {
+    // Each label claims the rest of the file; the reader stores the rest of
+    // the file for every one of them.
+    { "LabelsClaimingTooMuch",
+      []
+      {
+          Bytes label = text ("labl");
+          append (label, le32 (0xffffffffu));
+          Bytes list = text ("adtl");
+          append (list, repeated (label, 32768));
+          return withMetadata ("LIST", list);
+      } },
+    // The reader's XML parser recurses once per level.
+    { "DeeplyNestedIxml", [] { return withMetadata ("iXML", repeated (text ("<a>"), 100000)); } },
+    { "DeeplyNestedAxml", [] { return withMetadata ("axml", repeated (text ("<a>"), 100000)); } },
+};
+
+class WavImportSkipsMetadata : public ::testing::TestWithParam<BadFile>
+{
+};
+} // namespace
+
+TEST_P (WavImportSkipsMetadata, AndReadsTheSamples)
+{
+    ScratchFolder scratch;
+    const auto file = scratch.file ("metadata.wav");
+    ASSERT_TRUE (writeBytes (file, GetParam().bytes()));
+
+    const auto outcome = runInChild (
+        [&file]
+        {
+            juce::WavAudioFormat format;
+            const auto input = readWavForAnalysis (format, file);
+            return input.has_value() && input->samples.getNumSamples() == 4
+                   && input->samples.getSample (0, 1) == -1000.0f / 32768.0f;
+        });
+
+    EXPECT_EQ (outcome, ChildOutcome::passed) << toString (outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, WavImportSkipsMetadata, ::testing::ValuesIn (hostileMetadata),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (WavImport, RefusesWhatIsNotARegularFile)
