@@ -37,9 +37,10 @@ void SpectrumMatchEngine::computeMatchCurve()
     // there is something to compute).
     std::vector<float> target, source, curve;
 
-    // A curve computed from sums that have changed meanwhile is not published;
-    // whoever changed them also asks for a new curve, so giving up after a few
-    // attempts loses nothing.
+    // A curve computed from sums or settings that have changed meanwhile is
+    // not published: another caller may already have published the newer
+    // curve, and whoever changed them also asks for a new curve, so giving up
+    // after a few attempts loses nothing.
     for (int attempt = 0; attempt < curvePublishAttempts; ++attempt)
     {
         const auto settings = currentCurveSettings();
@@ -68,7 +69,7 @@ void SpectrumMatchEngine::computeMatchCurve()
                                                         settings, curve.data());
 
         const std::lock_guard<std::mutex> lock (stateMutex);
-        if (generation == spectraGeneration)
+        if (generation == spectraGeneration && haveSameBits (settings, currentCurveSettings()))
         {
             std::copy (curve.begin(), curve.end(), matchCurve.begin());
             curveValid = valid;

@@ -3,6 +3,8 @@
 
 #include "EngineTestSupport.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,6 +76,26 @@ class CurveAfterAChange : public ::testing::TestWithParam<CurveInputChange>
 {
 };
 
+void expectTheCurveOfAFreshEngine (SpectrumMatchEngine& engine)
+{
+    auto fresh = makeManualEngine();
+    for (int i = 0; i < ParameterIndex::count; ++i)
+        fresh->setNormalisedParameter (i, engine.getNormalisedParameter (i));
+    fresh->takeHostSampleRate (engine.getSampleRate());
+    for (auto side : { SpectrumSide::target, SpectrumSide::source })
+    {
+        int count = 0;
+        const auto sum = sumOf (engine, side, count);
+        fresh->restoreSpectrumSum (side, sum.data(), count);
+    }
+    fresh->computeMatchCurve();
+
+    std::vector<float> curve ((size_t) bins), expected ((size_t) bins);
+    const bool valid = engine.copyMatchCurve (curve.data());
+    EXPECT_EQ (valid, fresh->copyMatchCurve (expected.data()));
+    EXPECT_EQ (std::memcmp (curve.data(), expected.data(), curve.size() * sizeof (float)), 0);
+}
+
 TEST_P (CurveAfterAChange, IsTheCurveOfAFreshEngineWithTheSameInputs)
 {
     std::vector<float> target ((size_t) bins), source ((size_t) bins);
@@ -94,22 +116,7 @@ TEST_P (CurveAfterAChange, IsTheCurveOfAFreshEngineWithTheSameInputs)
     GetParam().change (*engine);
     engine->computeMatchCurve();
 
-    auto fresh = makeManualEngine();
-    for (int i = 0; i < ParameterIndex::count; ++i)
-        fresh->setNormalisedParameter (i, engine->getNormalisedParameter (i));
-    fresh->takeHostSampleRate (engine->getSampleRate());
-    for (auto side : { SpectrumSide::target, SpectrumSide::source })
-    {
-        int count = 0;
-        const auto sum = sumOf (*engine, side, count);
-        fresh->restoreSpectrumSum (side, sum.data(), count);
-    }
-    fresh->computeMatchCurve();
-
-    std::vector<float> curve ((size_t) bins), expected ((size_t) bins);
-    const bool valid = engine->copyMatchCurve (curve.data());
-    EXPECT_EQ (valid, fresh->copyMatchCurve (expected.data()));
-    EXPECT_EQ (std::memcmp (curve.data(), expected.data(), curve.size() * sizeof (float)), 0);
+    expectTheCurveOfAFreshEngine (*engine);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -147,6 +154,35 @@ INSTANTIATE_TEST_SUITE_P (
                        CurveInputChange { "ClearTarget",
                                           [] (SpectrumMatchEngine& e) { e.clearSpectrum (SpectrumSide::target); } }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+// A restore computes its curve on the host's thread while the audio thread
+// automates a setting and the worker publishes the curve for it: the older
+// curve, finished last, must not replace the newer one (nothing would ask
+// for another).
+TEST (Curve, ACurveFromSettingsChangedMeanwhileDoesNotReplaceTheNewerOne)
+{
+    auto engine = makeQuietEngine();
+    std::vector<float> target ((size_t) bins, 2.0f), source ((size_t) bins, 1.0f);
+    engine->restoreSpectrumSum (SpectrumSide::target, target.data(), 1);
+    engine->restoreSpectrumSum (SpectrumSide::source, source.data(), 1);
+
+    {
+        // The curve's own array is the third spectrum-sized allocation of the
+        // computation, after the copies of both sums: its settings are read.
+        alloccount::ScopedLargeAllocationAction between (bins * sizeof (float), 2,
+                                                         [&]
+                                                         {
+                                                             engine->setNormalisedParameter (ParameterIndex::amount,
+                                                                                             0.5);
+                                                             engine->runWorkerPass();
+                                                         });
+        engine->computeMatchCurve();
+        ASSERT_TRUE (between.hasRun());
+    }
+
+    EXPECT_FALSE (engine->isRebuildPending());
+    expectTheCurveOfAFreshEngine (*engine);
+}
 
 TEST (Rebuild, ExportWithoutATargetIsEmptyAndKeepsThePeak)
 {

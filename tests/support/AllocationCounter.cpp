@@ -12,6 +12,8 @@ std::atomic<std::int64_t> deallocationCount { 0 };
 std::atomic<std::size_t> failFromBytes { 0 }; // 0: nothing fails
 std::atomic<std::int64_t> failureCount { 0 };
 
+thread_local alloccount::ScopedLargeAllocationAction* actionOnThisThread = nullptr;
+
 void failIfLarge (std::size_t size)
 {
     const auto limit = failFromBytes.load (std::memory_order_relaxed);
@@ -26,6 +28,7 @@ void* allocate (std::size_t size)
 {
     if (countingOnThisThread)
         allocationCount.fetch_add (1, std::memory_order_relaxed);
+    alloccount::runLargeAllocationAction (size);
     failIfLarge (size);
 
     if (size == 0)
@@ -41,6 +44,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
     if (countingOnThisThread)
         allocationCount.fetch_add (1, std::memory_order_relaxed);
+    alloccount::runLargeAllocationAction (size);
     failIfLarge (size);
 
     auto align = static_cast<std::size_t> (alignment);
@@ -101,6 +105,38 @@ ScopedFailingLargeAllocations::~ScopedFailingLargeAllocations()
 std::int64_t failedAllocations()
 {
     return failureCount.load();
+}
+
+void runLargeAllocationAction (std::size_t size)
+{
+    auto* pending = actionOnThisThread;
+    if (pending == nullptr || size < pending->minimumBytes)
+        return;
+
+    if (pending->remainingSkips > 0)
+    {
+        --pending->remainingSkips;
+        return;
+    }
+
+    // Off before it runs: the action allocates too.
+    actionOnThisThread = nullptr;
+    pending->ran = true;
+    pending->action();
+}
+
+ScopedLargeAllocationAction::ScopedLargeAllocationAction (std::size_t minimum, int skip, std::function<void()> toRun)
+    : minimumBytes (minimum),
+      remainingSkips (skip),
+      action (std::move (toRun))
+{
+    actionOnThisThread = this;
+}
+
+ScopedLargeAllocationAction::~ScopedLargeAllocationAction()
+{
+    if (actionOnThisThread == this)
+        actionOnThisThread = nullptr;
 }
 } // namespace alloccount
 
