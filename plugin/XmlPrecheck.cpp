@@ -53,17 +53,21 @@ std::size_t sequenceLength (const unsigned char* text, std::size_t i, std::size_
     return length;
 }
 
-// Whether the eight bytes at text are all ASCII and none is '<' (nor zero,
-// which cannot occur before the end): such bytes need no further look.
+constexpr std::uint64_t ones = 0x0101010101010101u, highBits = 0x8080808080808080u;
+
+bool hasByte (std::uint64_t word, unsigned char byte) noexcept
+{
+    const auto differences = word ^ (ones * byte);
+    return ((differences - ones) & ~differences & highBits) != 0;
+}
+
+// Whether the eight bytes at text are all ASCII and none is '<' or '&' (nor
+// zero, which cannot occur before the end): such bytes need no further look.
 bool isPlainWord (const unsigned char* text) noexcept
 {
-    constexpr std::uint64_t ones = 0x0101010101010101u, highBits = 0x8080808080808080u;
     std::uint64_t word;
     std::memcpy (&word, text, sizeof (word));
-
-    const auto lessThan = word ^ (ones * '<');
-    const bool hasLessThan = ((lessThan - ones) & ~lessThan & highBits) != 0;
-    return (word & highBits) == 0 && ! hasLessThan;
+    return (word & highBits) == 0 && ! hasByte (word, '<') && ! hasByte (word, '&');
 }
 } // namespace
 
@@ -91,6 +95,11 @@ bool xmlTextIsSafeToParse (const char* text, std::size_t length, int maximumTags
         const auto step = sequenceLength (bytes, i, end);
 
         if (step == 0)
+            return false;
+
+        // A hexadecimal character reference that the end of the text cuts
+        // short makes the parser step over the terminating zero.
+        if (bytes[i] == '&' && i + 2 < end && bytes[i + 1] == '#' && (bytes[i + 2] == 'x' || bytes[i + 2] == 'X'))
             return false;
 
         if (bytes[i] == '<')
