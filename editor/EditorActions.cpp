@@ -170,28 +170,33 @@ void DunmarrowAudioProcessorEditor::launchSaveDialog (const FileDialogRequest& r
 
 void DunmarrowAudioProcessorEditor::launchSaveSpectrumChooser (SpectrumFileData content)
 {
-    launchSaveDialog ({ "Save Spectrum", pluginSettings().getSpectrumSavePath(), "*.spectrum", saveFlags }, ".spectrum",
+    launchSaveDialog ({ "Save Spectrum", PluginSettings::folderToOpen (pluginSettings().getSpectrumSavePath()),
+                        "*.spectrum", saveFlags },
+                      ".spectrum",
                       [this, content = std::move (content)] (const juce::File& chosen)
                       { writeSpectrumFile (content, chosen); });
 }
 
 void DunmarrowAudioProcessorEditor::launchLoadWavChooser (SpectrumSide side)
 {
-    launchFileDialog ({ "Load Spectrum", pluginSettings().getSpectrumSavePath(), "*.wav", openFlags },
-                      [this, side] (const juce::File& chosen) { loadWavAsSpectrum (side, chosen); });
+    launchFileDialog (
+        { "Load Spectrum", PluginSettings::folderToOpen (pluginSettings().getSpectrumSavePath()), "*.wav", openFlags },
+        [this, side] (const juce::File& chosen) { loadWavAsSpectrum (side, chosen); });
 }
 
 void DunmarrowAudioProcessorEditor::launchLoadSpectrumChooser (SpectrumSide side)
 {
-    launchFileDialog ({ "Load Spectrum", pluginSettings().getSpectrumSavePath(), "*.spectrum", openFlags },
+    launchFileDialog ({ "Load Spectrum", PluginSettings::folderToOpen (pluginSettings().getSpectrumSavePath()),
+                        "*.spectrum", openFlags },
                       [this, side] (const juce::File& chosen) { readSpectrumFile (side, chosen); });
 }
 
 void DunmarrowAudioProcessorEditor::launchExportChooser()
 {
     // The response is designed once the file is chosen, not at the click.
-    launchSaveDialog ({ "Save Impulse Response", pluginSettings().getIrSavePath(), "*.wav", saveFlags }, ".wav",
-                      [this] (const juce::File& chosen) { writeImpulseResponseFile (chosen); });
+    launchSaveDialog ({ "Save Impulse Response", PluginSettings::folderToOpen (pluginSettings().getIrSavePath()),
+                        "*.wav", saveFlags },
+                      ".wav", [this] (const juce::File& chosen) { writeImpulseResponseFile (chosen); });
 }
 
 //==============================================================================

@@ -18,7 +18,10 @@ constexpr const char* spectrumPathKey = "SpectrumSavePath";
 // Larger files are not ours; reading them would only cost time and memory.
 constexpr std::uintmax_t maximumFileSize = 64 * 1024;
 // The framework's JSON parser recurses per nesting level; our file has one.
-constexpr int maximumJsonDepth = 32;
+// Brackets are counted in the whole text, strings included: the parser's
+// idea of where a string starts can differ from a reader's ("-" takes any
+// character after it as a digit), and the count is never below the depth.
+constexpr int maximumJsonBrackets = 64;
 
 juce::String makerFolder()
 {
@@ -39,44 +42,17 @@ void createFolderIfMissing (const juce::String& path)
         folder.createDirectory();
 }
 
-// Deepest bracket nesting outside strings; stops counting past the limit.
+// Whether the text opens few enough brackets to be parsed safely.
 bool nestingWithinLimit (const juce::String& text)
 {
-    int depth = 0;
-    bool inString = false;
-    juce::juce_wchar quote = 0;
+    int brackets = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
 
-        if (inString)
-        {
-            if (c == '\\')
-            {
-                if (p.isEmpty())
-                    break;
-                p.getAndAdvance();
-            }
-            else if (c == quote)
-            {
-                inString = false;
-            }
-        }
-        else if (c == '"' || c == '\'')
-        {
-            inString = true;
-            quote = c;
-        }
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maximumJsonDepth)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-        {
-            --depth;
-        }
+        if ((c == '[' || c == '{') && ++brackets > maximumJsonBrackets)
+            return false;
     }
 
     return true;
@@ -140,13 +116,6 @@ juce::String joinSurrogatePairs (const juce::String& text)
     }
 
     return joined;
-}
-
-bool isUsableFolder (const juce::String& path)
-{
-    // "~" counts as absolute for the framework, but it is resolved against
-    // HOME at the time of use; only a path from the root is taken.
-    return juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~') && juce::File (path).isDirectory();
 }
 
 // -1, or a finite width from 100 to 100000 truncated towards zero.
@@ -221,6 +190,15 @@ void PluginSettings::ensureUserFolders()
     createFolderIfMissing (getSettingsFolder() + juce::File::getSeparatorChar() + presetsFolderName);
 }
 
+juce::String PluginSettings::folderToOpen (const juce::String& storedPath)
+{
+    // "~" counts as absolute for the framework, but it is resolved against
+    // HOME at the time of use; only a path from the root is taken.
+    const bool usable = juce::File::isAbsolutePath (storedPath) && ! storedPath.startsWithChar ('~')
+                        && juce::File (storedPath).isDirectory();
+    return usable ? storedPath : getDefaultFolder();
+}
+
 juce::String PluginSettings::getDefaultFolder()
 {
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
@@ -263,8 +241,7 @@ void PluginSettings::load()
     {
         if (parsed.hasProperty (key))
         {
-            const auto path = joinSurrogatePairs (parsed[key].toString());
-            *field = isUsableFolder (path) ? path : getDefaultFolder();
+            *field = joinSurrogatePairs (parsed[key].toString());
         }
     }
 }

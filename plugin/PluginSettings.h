@@ -28,7 +28,8 @@ public:
     void setSpectrumSavePath (const juce::String& path);
 
     // Reads the settings file into the record, or writes it from the record
-    // when there is none. Unreadable or invalid content changes nothing.
+    // when there is none. Unreadable or invalid content changes nothing;
+    // paths are taken as written.
     void load();
     // Writes the record to the settings file; failures are silent.
     void save();
@@ -39,6 +40,11 @@ public:
     static void ensureUserFolders();
     // The Documents folder, or the home folder when Documents does not exist.
     static juce::String getDefaultFolder();
+    // The folder a file dialog opens in for a stored path: the path itself
+    // when it names an existing folder from the root, else the default
+    // folder. The stored path stays as written: its drive may only be
+    // unmounted for now.
+    static juce::String folderToOpen (const juce::String& storedPath);
 
 private:
     void saveLocked() const;

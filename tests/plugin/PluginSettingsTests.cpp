@@ -156,6 +156,9 @@ TEST_F (Settings, UnusableFilesChangeNothing)
         { "an array", "[ 1500, \"/tmp\" ]" },
         { "a number", "1500" },
         { "nested too deep", juce::String::repeatedString ("[", 30000) + juce::String::repeatedString ("]", 30000) },
+        // The parser takes the quote after "-" as a digit, not as the start
+        // of a string.
+        { "nested too deep after a minus and a quote", "[-\",[" + juce::String::repeatedString ("[", 30000) },
         { "larger than 64 KiB",
           "{ \"PluginWidth\": 1500, \"Padding\": \"" + juce::String::repeatedString ("x", 70000) + "\" }" },
     };
@@ -231,23 +234,16 @@ TEST_F (Settings, NonAsciiPathsRoundTripAsEscapes)
     EXPECT_EQ (reread.getSpectrumSavePath(), folder.getFullPathName());
 }
 
-TEST_F (Settings, UnusablePathsFallBack)
+// A path is kept as the file has it, even when no such folder exists now (an
+// unmounted drive): the next save must not lose it.
+TEST_F (Settings, PathsAreTakenAsWritten)
 {
-    ASSERT_TRUE (documents().createDirectory());
-    const auto aFile = home().getChildFile ("file.txt");
-    ASSERT_TRUE (aFile.replaceWithText ("x"));
-    const auto existing = home().getChildFile ("Exports");
-    ASSERT_TRUE (existing.createDirectory());
-
     const std::pair<juce::String, juce::String> cases[] = {
-        { "relative/folder", documents().getFullPathName() },
-        { "~/Exports", documents().getFullPathName() },
-        { "/no/such/folder", documents().getFullPathName() },
-        { aFile.getFullPathName(), documents().getFullPathName() },
-        { "", documents().getFullPathName() },
-        // Taken exactly as written when it names a folder.
-        { existing.getFullPathName() + "/", existing.getFullPathName() + "/" },
-        { existing.getFullPathName() + "/../Exports", existing.getFullPathName() + "/../Exports" },
+        { "relative/folder", "relative/folder" },
+        { "~/Exports", "~/Exports" },
+        { "/no/such/folder", "/no/such/folder" },
+        { "", "" },
+        { "/mnt/Mixes [2024]/{A}", "/mnt/Mixes [2024]/{A}" },
     };
 
     for (const auto& [written, expected] : cases)
@@ -263,8 +259,36 @@ TEST_F (Settings, UnusablePathsFallBack)
         settings.setSpectrumSavePath ("/");
         settings.load();
         EXPECT_EQ (settings.getIrSavePath(), expected);
-        EXPECT_EQ (settings.getSpectrumSavePath(), documents().getFullPathName());
+        EXPECT_EQ (settings.getSpectrumSavePath(), "12");
+
+        settings.save();
+        PluginSettings reread;
+        reread.load();
+        EXPECT_EQ (reread.getIrSavePath(), expected);
     }
+}
+
+// A dialog opens in the stored folder only when it exists, from the root.
+TEST_F (Settings, DialogsOpenInTheStoredFolderOrTheDefault)
+{
+    ASSERT_TRUE (documents().createDirectory());
+    const auto aFile = home().getChildFile ("file.txt");
+    ASSERT_TRUE (aFile.replaceWithText ("x"));
+    const auto existing = home().getChildFile ("Exports");
+    ASSERT_TRUE (existing.createDirectory());
+
+    const std::pair<juce::String, juce::String> cases[] = {
+        { "relative/folder", documents().getFullPathName() },
+        { "~/Exports", documents().getFullPathName() },
+        { "/no/such/folder", documents().getFullPathName() },
+        { aFile.getFullPathName(), documents().getFullPathName() },
+        { "", documents().getFullPathName() },
+        { existing.getFullPathName() + "/", existing.getFullPathName() + "/" },
+        { existing.getFullPathName() + "/../Exports", existing.getFullPathName() + "/../Exports" },
+    };
+
+    for (const auto& [stored, expected] : cases)
+        EXPECT_EQ (PluginSettings::folderToOpen (stored), expected) << stored;
 }
 
 // Every processor reads the file: a later instance picks up what was stored.
