@@ -248,9 +248,9 @@ void DunmarrowAudioProcessorEditor::loadWavAsSpectrum (SpectrumSide side, const 
 
     pluginSettings().setSpectrumSavePath (folderOf (chosen));
 
-    if (auto input = readWavForAnalysis (wavFormat, chosen))
-        engine().analyseWavToSpectrum (input->samples, input->sampleRate, side == SpectrumSide::source);
-    else
+    const auto input = readWavForAnalysis (wavFormat, chosen);
+
+    if (! input || ! engine().analyseWavToSpectrum (input->samples, input->sampleRate, side == SpectrumSide::source))
         showMessage (juce::MessageBoxIconType::WarningIcon, "Failed to load WAV",
                      "The file could not be read as a WAV file:\n" + chosen.getFullPathName());
 

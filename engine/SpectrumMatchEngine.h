@@ -115,7 +115,9 @@ public:
 
     std::vector<float> buildExportImpulseResponse();
     void averageLiveSpectra (float* out) const;
-    void analyseWavToSpectrum (const juce::AudioBuffer<float>& buffer, double fileSampleRate, bool sourceSide);
+    // Whether the side was set: not for an unusable buffer or rate, nor for
+    // samples so large that the spectrum overflows (a state could not hold it).
+    bool analyseWavToSpectrum (const juce::AudioBuffer<float>& buffer, double fileSampleRate, bool sourceSide);
     void setTargetSpectrum (std::vector<float> values);
     void setSourceSpectrum (std::vector<float> values);
     void swapSpectra();

@@ -98,15 +98,19 @@ void SpectrumMatchEngine::swapSpectra()
     rebuilds.post();
 }
 
-void SpectrumMatchEngine::analyseWavToSpectrum (const juce::AudioBuffer<float>& buffer, double fileSampleRate,
+bool SpectrumMatchEngine::analyseWavToSpectrum (const juce::AudioBuffer<float>& buffer, double fileSampleRate,
                                                 bool sourceSide)
 {
-    // An unusable buffer or rate gives no values and leaves the side as it is.
+    // An unusable buffer or rate gives no values and leaves the side as it is;
+    // so do finite samples whose spectrum overflows, as a captured frame's
+    // would.
     auto values = spectral::analyseWavSpectrum (buffer, fileSampleRate, sampleRate.load());
-    if (values.size() != (size_t) halfSize)
-        return;
+    if (values.size() != (size_t) halfSize
+        || ! std::all_of (values.begin(), values.end(), [] (float v) { return std::isfinite (v); }))
+        return false;
 
     setSpectrum (sourceSide ? SpectrumSide::source : SpectrumSide::target, values);
+    return true;
 }
 
 void SpectrumMatchEngine::averageLiveSpectra (float* out) const

@@ -393,6 +393,27 @@ TEST_F (EditorActions, WavImportSetsTheSideOrLeavesItAndTells)
     EXPECT_EQ (desktop.boxes[0].request.title, "Failed to load WAV");
     EXPECT_TRUE (desktop.boxes[0].request.message.contains (notWav.getFullPathName()));
     EXPECT_EQ (pluginSettings().getSpectrumSavePath(), folder.get().getFullPathName()) << "the folder is kept";
+
+    // Samples so large that the spectrum overflows: the side stays, the user
+    // is told.
+    const auto loud = folder.file ("loud.wav");
+    {
+        juce::AudioBuffer<float> samples (1, 100);
+        samples.clear();
+        samples.setSample (0, 0, 2.0e19f);
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (new juce::FileOutputStream (loud), 48000.0, 1, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples()));
+    }
+    chooseFromSideMenu (SpectrumSide::source, 1);
+    answerDialog (loud);
+
+    EXPECT_EQ (sideOf (engine, SpectrumSide::source).sum, std::vector<float> (8192, 1.0f));
+    ASSERT_EQ (desktop.boxes.size(), 2u);
+    EXPECT_EQ (desktop.boxes[1].request.title, "Failed to load WAV");
+    EXPECT_TRUE (desktop.boxes[1].request.message.contains (loud.getFullPathName()));
 }
 
 //==============================================================================

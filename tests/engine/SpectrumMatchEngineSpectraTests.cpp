@@ -193,7 +193,7 @@ TEST (SpectraOperations, UnitImpulseWavAtTheEngineRateGivesAllOnes)
     wav.clear();
     wav.setSample (0, 0, 1.0f);
     wav.setSample (1, 0, 0.5f); // other channels do not count
-    engine->analyseWavToSpectrum (wav, 48000.0, true);
+    EXPECT_TRUE (engine->analyseWavToSpectrum (wav, 48000.0, true));
 
     int count = 0;
     const auto sum = sumOf (*engine, SpectrumSide::source, count);
@@ -215,7 +215,7 @@ TEST (SpectraOperations, UnusableWavInputLeavesTheSideAlone)
         juce::AudioBuffer<float> wav (1, 100);
         wav.clear();
         wav.setSample (0, 0, 1.0f);
-        engine->analyseWavToSpectrum (wav, rate, false);
+        EXPECT_FALSE (engine->analyseWavToSpectrum (wav, rate, false));
         int count = 0;
         sumOf (*engine, SpectrumSide::target, count);
         EXPECT_EQ (count, 0);
@@ -224,10 +224,19 @@ TEST (SpectraOperations, UnusableWavInputLeavesTheSideAlone)
 
     auto engine = makeQuietEngine();
     juce::AudioBuffer<float> noChannels;
-    engine->analyseWavToSpectrum (noChannels, 48000.0, false);
+    EXPECT_FALSE (engine->analyseWavToSpectrum (noChannels, 48000.0, false));
     int count = 0;
     sumOf (*engine, SpectrumSide::target, count);
     EXPECT_EQ (count, 0);
+
+    // Finite samples whose spectrum overflows: a state could not restore it.
+    juce::AudioBuffer<float> huge (1, 100);
+    huge.clear();
+    huge.setSample (0, 0, 2.0e19f);
+    EXPECT_FALSE (engine->analyseWavToSpectrum (huge, 48000.0, false));
+    sumOf (*engine, SpectrumSide::target, count);
+    EXPECT_EQ (count, 0);
+    EXPECT_FALSE (engine->isRebuildPending());
 }
 
 TEST (SpectraOperations, AverageOfOneLiveSpectrumIsThatSpectrumSmoothed)
