@@ -92,6 +92,15 @@ struct EditorActions : public testing::Test
     ScratchFolder folder;
     EditorOnProcessor ed;
 };
+
+// The samples as a 32-bit float WAV file at 48 kHz, by the framework's writer.
+bool writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& samples)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
+        new juce::FileOutputStream (file), 48000.0, (unsigned int) samples.getNumChannels(), 32, {}, 0));
+    return writer != nullptr && writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+}
 } // namespace
 
 //==============================================================================
@@ -361,11 +370,7 @@ TEST_F (EditorActions, WavImportSetsTheSideOrLeavesItAndTells)
         impulse.clear();
         impulse.setSample (0, 0, 1.0f);
         impulse.setSample (1, 10, 1.0f); // the right channel is not used
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            format.createWriterFor (new juce::FileOutputStream (wav), 48000.0, 2, 32, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (impulse, 0, impulse.getNumSamples()));
+        ASSERT_TRUE (writeFloatWav (wav, impulse));
     }
 
     chooseFromSideMenu (SpectrumSide::source, 1);
@@ -401,11 +406,7 @@ TEST_F (EditorActions, WavImportSetsTheSideOrLeavesItAndTells)
         juce::AudioBuffer<float> samples (1, 100);
         samples.clear();
         samples.setSample (0, 0, 2.0e19f);
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            format.createWriterFor (new juce::FileOutputStream (loud), 48000.0, 1, 32, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples()));
+        ASSERT_TRUE (writeFloatWav (loud, samples));
     }
     chooseFromSideMenu (SpectrumSide::source, 1);
     answerDialog (loud);

@@ -8,13 +8,12 @@
 #include "DunmarrowAudioProcessor.h"
 #include "DunmarrowAudioProcessorEditor.h"
 #include "TemporaryHome.h"
+#include "WaitUntil.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <chrono>
 #include <cmath>
 #include <iostream>
-#include <thread>
 #include <vector>
 
 // The editor's private parts that the picture needs.
@@ -74,15 +73,10 @@ int run (const juce::File& output)
     engine.setSourceSpectrum (spectrumOf (sourceDb, engine.getSampleRate()));
 
     // The worker builds the curve and the responses.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-    while (engine.isRebuildPending())
+    if (! waitUntil ([&engine] { return ! engine.isRebuildPending(); }, 60.0))
     {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            std::cerr << "the engine did not rebuild" << std::endl;
-            return 1;
-        }
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        std::cerr << "the engine did not rebuild" << std::endl;
+        return 1;
     }
 
     std::unique_ptr<DunmarrowAudioProcessorEditor> editor (

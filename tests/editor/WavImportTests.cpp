@@ -314,24 +314,32 @@ void PrintTo (const BadFile& c, std::ostream* os)
 class WavImportRefuses : public ::testing::TestWithParam<BadFile>
 {
 };
+
+// Reads the file made of these bytes in a child whose memory may grow by
+// 256 MiB at most; passed when the check holds for what was read and no file
+// is left open.
+ChildOutcome readInChild (const Bytes& bytes, const std::function<bool (const std::optional<WavAnalysisInput>&)>& check)
+{
+    ScratchFolder scratch;
+    const auto file = scratch.file ("input.wav");
+
+    if (! writeBytes (file, bytes))
+        return ChildOutcome::failed;
+
+    return runInChild (
+        [&file, &check]
+        {
+            juce::WavAudioFormat format;
+            const int before = openFileCount();
+            const bool checked = check (readWavForAnalysis (format, file));
+            return checked && openFileCount() == before;
+        });
+}
 } // namespace
 
 TEST_P (WavImportRefuses, WithoutCrashHangLeakOrLargeAllocation)
 {
-    ScratchFolder scratch;
-    const auto file = scratch.file ("bad.wav");
-    ASSERT_TRUE (writeBytes (file, GetParam().bytes()));
-
-    // In a child whose memory may grow by 256 MiB at most.
-    const auto outcome = runInChild (
-        [&file]
-        {
-            juce::WavAudioFormat format;
-            const int before = openFileCount();
-            const bool refused = ! readWavForAnalysis (format, file).has_value();
-            return refused && openFileCount() == before;
-        });
-
+    const auto outcome = readInChild (GetParam().bytes(), [] (const auto& input) { return ! input.has_value(); });
     EXPECT_EQ (outcome, ChildOutcome::passed) << toString (outcome);
 }
 
@@ -380,19 +388,12 @@ class WavImportSkipsMetadata : public ::testing::TestWithParam<BadFile>
 
 TEST_P (WavImportSkipsMetadata, AndReadsTheSamples)
 {
-    ScratchFolder scratch;
-    const auto file = scratch.file ("metadata.wav");
-    ASSERT_TRUE (writeBytes (file, GetParam().bytes()));
-
-    const auto outcome = runInChild (
-        [&file]
-        {
-            juce::WavAudioFormat format;
-            const auto input = readWavForAnalysis (format, file);
-            return input.has_value() && input->samples.getNumSamples() == 4
-                   && input->samples.getSample (0, 1) == -1000.0f / 32768.0f;
-        });
-
+    const auto outcome = readInChild (GetParam().bytes(),
+                                      [] (const auto& input)
+                                      {
+                                          return input.has_value() && input->samples.getNumSamples() == 4
+                                                 && input->samples.getSample (0, 1) == -1000.0f / 32768.0f;
+                                      });
     EXPECT_EQ (outcome, ChildOutcome::passed) << toString (outcome);
 }
 
