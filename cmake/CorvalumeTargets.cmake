@@ -8,6 +8,7 @@
 set(CORVALUME_LIBRARIES
     corvalume_editor
     corvalume_processor
+    corvalume_files
     corvalume_engine
     corvalume_spectral
     corvalume_kernels)
@@ -36,10 +37,10 @@ endfunction()
 # corvalume_add_test(<name> LAYER <kernels|engine|plugin|editor>
 #                    SOURCES <files...>
 #                    [LINK <top library> [JUCE <compiled JUCE>]]
-#                    [MAIN gtest|juce|own] [LIBRARIES <more...>] [TIMEOUT <seconds>])
+#                    [MAIN gtest|home|juce|own] [LIBRARIES <more...>] [TIMEOUT <seconds>])
 # A GoogleTest executable with the project's warnings, a main (GoogleTest's,
-# the one with JUCE's message manager and a temporary HOME, or its own among
-# the sources), its tests discovered into ctest and labelled with their layer,
+# one with a temporary HOME, one with JUCE's message manager and a temporary
+# HOME, or its own among the sources), its tests discovered into ctest and labelled with their layer,
 # so that `ctest -L <layer>` runs them.
 function(corvalume_add_test name)
     cmake_parse_arguments(arg "" "LAYER;LINK;JUCE;MAIN;TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
@@ -54,10 +55,12 @@ function(corvalume_add_test name)
 
     if(NOT arg_MAIN OR arg_MAIN STREQUAL "gtest")
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    elseif(arg_MAIN STREQUAL "home")
+        target_link_libraries(${name} PRIVATE corvalume_home_test_main)
     elseif(arg_MAIN STREQUAL "juce")
         target_link_libraries(${name} PRIVATE corvalume_juce_test_main)
     elseif(NOT arg_MAIN STREQUAL "own")
-        message(FATAL_ERROR "corvalume_add_test: MAIN is gtest, juce or own, not ${arg_MAIN}")
+        message(FATAL_ERROR "corvalume_add_test: MAIN is gtest, home, juce or own, not ${arg_MAIN}")
     endif()
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} corvalume_test_support corvalume_warnings GTest::gtest)
 

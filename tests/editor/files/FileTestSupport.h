@@ -93,7 +93,7 @@ struct ScriptResult
 
 inline ScriptResult runScript (const juce::String& scriptName, const juce::StringArray& arguments)
 {
-    juce::StringArray command { "python3", juce::String (CORVALUME_EDITOR_TEST_SCRIPTS) + "/" + scriptName };
+    juce::StringArray command { "python3", juce::String (CORVALUME_FILES_TEST_SCRIPTS) + "/" + scriptName };
     command.addArray (arguments);
 
     juce::ChildProcess process;

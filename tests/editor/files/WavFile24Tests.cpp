@@ -1,11 +1,8 @@
 // The impulse-response WAV writer: exact header and sample bytes, the sizes
 // of the four lengths, Python's wave module as an independent reader, and
-// failed writes; and the export response paired with its rate.
+// failed writes.
 
-#include "ExportResponse.h"
 #include "FileTestSupport.h"
-#include "ManualEngine.h"
-#include "ParameterMapping.h"
 #include "WavFile24.h"
 
 #include <gtest/gtest.h>
@@ -197,57 +194,4 @@ TEST (WavExport, FailedWriteLeavesTheExistingFile)
     const auto accented = scratch.file (juce::CharPointer_UTF8 ("r\xc3\xa9ponse.wav"));
     EXPECT_TRUE (write (accented, samples, 48000));
     EXPECT_EQ (accented.getSize(), 24620);
-}
-
-//==============================================================================
-namespace
-{
-std::unique_ptr<SpectrumMatchEngine> makeEngine (double irLength, double sampleRate)
-{
-    return makeManualEngine ({ { ParameterIndex::irLength, irLength }, { ParameterIndex::sampleRate, sampleRate } });
-}
-
-std::vector<float> gentleSpectrum()
-{
-    std::vector<float> values (8192);
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = 1.0f + 0.5f * std::sin ((float) i * 0.001f);
-    return values;
-}
-} // namespace
-
-TEST (ExportResponse, CarriesTheRateItsSamplesWereDesignedFor)
-{
-    const struct
-    {
-        double irLength;
-        double sampleRate;
-        size_t length;
-        int rate;
-    } cases[] = {
-        { 0.0, 0.0, 1024, 44100 }, { 0.3, 0.3, 2048, 48000 }, { 0.6, 0.6, 4096, 88200 }, { 1.0, 1.0, 8192, 96000 }
-    };
-
-    for (const auto& c : cases)
-    {
-        auto engine = makeEngine (c.irLength, c.sampleRate);
-        engine->setTargetSpectrum (gentleSpectrum());
-        engine->runWorkerPass();
-
-        const auto response = buildExportResponse (*engine);
-        EXPECT_EQ (response.sampleRate, c.rate);
-        ASSERT_EQ (response.samples.size(), c.length);
-        // The engine keeps it for the plot's IR view.
-        EXPECT_EQ (engine->getExportImpulseResponse(), response.samples);
-    }
-}
-
-TEST (ExportResponse, NothingWithoutATarget)
-{
-    auto engine = makeEngine (1.0, 0.3);
-    engine->runWorkerPass();
-
-    const auto response = buildExportResponse (*engine);
-    EXPECT_TRUE (response.samples.empty());
-    EXPECT_EQ (response.sampleRate, 48000);
 }
