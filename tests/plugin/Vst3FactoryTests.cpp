@@ -109,7 +109,7 @@ TEST (Vst3Module, FactoryAndClasses)
     Steinberg::PFactoryInfo info {};
     ASSERT_EQ (factory->getFactoryInfo (&info), Steinberg::kResultOk);
     EXPECT_STREQ (info.vendor, "Pellowick");
-    EXPECT_STREQ (info.url, "https://www.pellowick.com");
+    EXPECT_STREQ (info.url, "https://www.example.com");
     EXPECT_STREQ (info.email, "");
 
     IPluginFactory2* factory2 = nullptr;
