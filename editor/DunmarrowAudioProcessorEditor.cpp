@@ -1,5 +1,6 @@
 #include "DunmarrowAudioProcessorEditor.h"
 
+#include "BaseLayout.h"
 #include "DunmarrowAudioProcessor.h"
 #include "EmbeddedAssets.h"
 #include "Palette.h"
@@ -11,18 +12,10 @@
 
 namespace
 {
-juce::Colour rgb (int r, int g, int b)
-{
-    return juce::Colour ((juce::uint8) r, (juce::uint8) g, (juce::uint8) b);
-}
-
-const juce::Colour targetBlue = rgb (53, 126, 194);
-const juce::Colour sourceOrange = rgb (229, 143, 45);
-const juce::Colour red = rgb (198, 64, 66);
-const juce::Colour light = rgb (240, 240, 240);
-const juce::Colour teal = rgb (54, 125, 147);
-const juce::Colour noticeRed = rgb (224, 64, 64);
-const juce::Colour grey = rgb (134, 134, 134);
+const juce::Colour red = Palette::rgb (198, 64, 66);
+const juce::Colour teal = Palette::rgb (54, 125, 147);
+const juce::Colour noticeRed = Palette::rgb (224, 64, 64);
+const juce::Colour grey = Palette::rgb (134, 134, 134);
 
 constexpr const char* mismatchText = "Export Mismatch\nLive tone will be different from exported IR";
 
@@ -77,12 +70,12 @@ DunmarrowAudioProcessorEditor::DunmarrowAudioProcessorEditor (DunmarrowAudioProc
     swapButton.setButtonText ("< SWAP >");
     exportButton.setButtonText ("EXPORT");
 
-    setFlatColours (targetButton, targetBlue.brighter (0.1f), targetBlue);
-    setFlatColours (sourceButton, sourceOrange.brighter (0.1f), sourceOrange);
+    setFlatColours (targetButton, Palette::target.brighter (0.1f), Palette::target);
+    setFlatColours (sourceButton, Palette::source.brighter (0.1f), Palette::source);
     setFlatColours (clearTargetButton, red.withAlpha (0.7f), std::nullopt);
     setFlatColours (clearSourceButton, red.withAlpha (0.7f), std::nullopt);
-    setFlatColours (swapButton, light.withAlpha (0.7f), std::nullopt, teal);
-    setFlatColours (viewModeButton, light.withAlpha (0.7f), light.withAlpha (0.7f), teal);
+    setFlatColours (swapButton, Palette::light.withAlpha (0.7f), std::nullopt, teal);
+    setFlatColours (viewModeButton, Palette::light.withAlpha (0.7f), Palette::light.withAlpha (0.7f), teal);
     setFlatColours (exportButton, teal.withAlpha (0.7f), std::nullopt);
     setFlatColours (outputLevelButton, teal.withAlpha (0.7f), teal.withAlpha (0.7f));
     setFlatColours (liveButton, red, red.withAlpha (0.3f));
@@ -144,30 +137,28 @@ DunmarrowAudioProcessorEditor::DunmarrowAudioProcessorEditor (DunmarrowAudioProc
     startTimerHz (30);
     frequencyPlot.setEngine (&engine());
 
-    stereoButton.setBounds (0, 0, 60, 40);
-    sampleRateLabel.setBounds (60, 0, 200, 40);
-    targetButton.setBounds (32, 74, 140, 38);
-    clearTargetButton.setBounds (180, 74, 38, 38);
-    gainTargetKnob.setBounds (226, 74, 38, 38);
-    swapButton.setBounds (439, 74, 140, 38);
-    gainSourceKnob.setBounds (754, 74, 38, 38);
-    clearSourceButton.setBounds (800, 74, 38, 38);
-    sourceButton.setBounds (846, 74, 140, 38);
-    viewModeButton.setBounds (1072, 74, 140, 38);
-    exportButton.setBounds (1228, 74, 140, 38);
-    frequencyPlot.setBounds (32, 130, 954, 598);
-    for (int i = 0; i < 6; ++i)
+    stereoButton.setBounds (BaseLayout::stereoSwitch.toRectangle());
+    sampleRateLabel.setBounds (BaseLayout::sampleRateReadout.toRectangle());
+    targetButton.setBounds (BaseLayout::targetButton.toRectangle());
+    clearTargetButton.setBounds (BaseLayout::clearTargetButton.toRectangle());
+    gainTargetKnob.setBounds (BaseLayout::gainTargetKnob.toRectangle());
+    swapButton.setBounds (BaseLayout::swapButton.toRectangle());
+    gainSourceKnob.setBounds (BaseLayout::gainSourceKnob.toRectangle());
+    clearSourceButton.setBounds (BaseLayout::clearSourceButton.toRectangle());
+    sourceButton.setBounds (BaseLayout::sourceButton.toRectangle());
+    viewModeButton.setBounds (BaseLayout::viewModeButton.toRectangle());
+    exportButton.setBounds (BaseLayout::exportButton.toRectangle());
+    frequencyPlot.setBounds (BaseLayout::plot.toRectangle());
+    for (int i = 0; i < (int) knobs.size(); ++i)
     {
-        const int column = i % 4;
-        const int row = i / 4;
-        knobs[(size_t) i].setBounds (1020 + 90 * column, 139 + 110 * row, 60, 70);
-        valueLabels[(size_t) i].setBounds (1004 + 90 * column, 214 + 110 * row, 90, 26);
+        knobs[(size_t) i].setBounds (BaseLayout::knob (i).toRectangle());
+        valueLabels[(size_t) i].setBounds (BaseLayout::valueReadout (i).toRectangle());
     }
-    outputLevelButton.setBounds (1204, 259, 140, 38);
-    clippingLabel.setBounds (1204, 325, 140, 38);
-    mismatchLabel.setBounds (1085, 345, 200, 98);
-    liveButton.setBounds (1085, 460, 200, 54);
-    auditionButton.setBounds (1085, 550, 200, 54);
+    outputLevelButton.setBounds (BaseLayout::outputLevelButton.toRectangle());
+    clippingLabel.setBounds (BaseLayout::clippingNotice.toRectangle());
+    mismatchLabel.setBounds (BaseLayout::mismatchNotice.toRectangle());
+    liveButton.setBounds (BaseLayout::liveButton.toRectangle());
+    auditionButton.setBounds (BaseLayout::auditionButton.toRectangle());
 
     // An editor opened while a capture runs shows it, so that one click on
     // the side's button stops it.
@@ -249,7 +240,7 @@ void DunmarrowAudioProcessorEditor::paint (juce::Graphics& g)
 
     g.setColour (juce::Colours::black.withAlpha (0.3f));
     g.setFont (juce::Font (lookAndFeel.getRegularTypeface()).withHeight (s * 22.0f));
-    g.drawText (juce::String ("v") + CORVALUME_VERSION, w - 200, 0, 184, (int) (s * 42.0f),
+    g.drawText (juce::String ("v") + CORVALUME_VERSION, w - 200, 0, 184, (int) (s * (float) BaseLayout::header.height),
                 juce::Justification::centredRight, false);
 }
 
@@ -302,7 +293,8 @@ bool DunmarrowAudioProcessorEditor::isInHeaderHotSpot (juce::Point<int> position
     const float s = childScale (getWidth());
     const auto x = (float) position.x;
     const auto y = (float) position.y;
-    return y <= 38.0f * s && x > 550.0f * s && x < 850.0f * s;
+    const auto& title = BaseLayout::titleLink;
+    return y <= (float) title.bottom() * s && x > (float) title.x * s && x < (float) title.right() * s;
 }
 
 void DunmarrowAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)

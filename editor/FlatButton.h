@@ -3,19 +3,15 @@
 // A push button drawn flat: a rounded fill and its text in upper case
 // ("X", "< SWAP >", "EXPORT"). Right-button releases do not click it.
 
+#include "WidgetMouse.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class FlatButton : public juce::Button
+class FlatButton : public LeftClickOnly<juce::Button>
 {
 public:
     FlatButton();
     ~FlatButton() override;
-
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-
-    bool isHovered() const noexcept { return hovered; }
 
     int cornerSize = 19;
     int fontHeight = 26;
@@ -24,7 +20,5 @@ protected:
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
 private:
-    bool hovered = false;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatButton)
 };

@@ -19,9 +19,4 @@ void paint (juce::Graphics& g, juce::Component& button, juce::Colour fill, juce:
     g.setFont (juce::Font (CustomLookAndFeel::findRegularTypeface (button)).withHeight ((float) fontHeight));
     g.drawText (text.toUpperCase(), 0, 0, w, h, juce::Justification::centred, true);
 }
-
-bool isRightButtonRelease (const juce::MouseEvent& e) noexcept
-{
-    return e.mods.isRightButtonDown();
-}
 } // namespace FlatButtonLook

@@ -1,7 +1,6 @@
 #pragma once
 
-// What FlatButton and FlatToggleButton share: their drawing and the rule that
-// a right-button release is not a click.
+// The drawing that FlatButton and FlatToggleButton share.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,8 +10,4 @@ namespace FlatButtonLook
 // Open Sans Regular; hovering brightens the fill by 0.15 and the text by 0.3.
 void paint (juce::Graphics& g, juce::Component& button, juce::Colour fill, juce::Colour textColour,
             const juce::String& text, int cornerSize, int fontHeight, bool hovered);
-
-// A release with the right button held: the context menus use that button,
-// so it must neither click nor toggle.
-bool isRightButtonRelease (const juce::MouseEvent& e) noexcept;
 } // namespace FlatButtonLook

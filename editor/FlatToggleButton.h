@@ -4,19 +4,15 @@
 // ("TARGET" / "<REC>", "SPECTRUM" / "IR", "AUDITION IR"). Right-button
 // releases do not toggle it.
 
+#include "WidgetMouse.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class FlatToggleButton : public juce::ToggleButton
+class FlatToggleButton : public LeftClickOnly<juce::ToggleButton>
 {
 public:
     FlatToggleButton();
     ~FlatToggleButton() override;
-
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-
-    bool isHovered() const noexcept { return hovered; }
 
     juce::String offText { "Off" };
     juce::String onText { "On" };
@@ -27,7 +23,5 @@ protected:
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
 private:
-    bool hovered = false;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatToggleButton)
 };

@@ -1,5 +1,6 @@
 #include "FrequencyPlot.h"
 
+#include "Palette.h"
 #include "PlotGeometry.h"
 #include "SpectrumMatchEngine.h"
 #include "SpectrumMath.h"
@@ -11,18 +12,13 @@ namespace
 {
 constexpr int spectrumSize = PlotGeometry::spectrumSize;
 
-juce::Colour rgb (int r, int g, int b, float alpha)
-{
-    return juce::Colour ((juce::uint8) r, (juce::uint8) g, (juce::uint8) b).withAlpha (alpha);
-}
-
 juce::Colour curveColour (int curve)
 {
     switch (curve)
     {
-        case 0: return rgb (53, 126, 194, 0.7f);   // target
-        case 1: return rgb (229, 143, 45, 0.7f);   // source
-        default: return rgb (240, 240, 240, 0.8f); // match, live
+        case 0: return Palette::target.withAlpha (0.7f);
+        case 1: return Palette::source.withAlpha (0.7f);
+        default: return Palette::light.withAlpha (0.8f); // match, live
     }
 }
 
@@ -83,7 +79,7 @@ void FrequencyPlot::paint (juce::Graphics& g)
 {
     lastSeenUpdateCounter = engine->getUpdateCounter();
 
-    g.setColour (rgb (31, 31, 31, 1.0f));
+    g.setColour (Palette::rgb (31, 31, 31));
     g.fillRect (0, 0, getWidth(), getHeight());
 
     if (showImpulseResponse)
@@ -122,7 +118,7 @@ void FrequencyPlot::paintImpulseResponseView (juce::Graphics& g)
         first = false;
     }
 
-    g.setColour (rgb (240, 240, 240, 0.85f));
+    g.setColour (Palette::light.withAlpha (0.85f));
     g.strokePath (wave, juce::PathStrokeType (1.0f));
 }
 
@@ -269,10 +265,10 @@ void FrequencyPlot::paintSpectrumView (juce::Graphics& g)
     g.fillRect (w - 70, 0, 70, 25 + 15 * lineCount);
 
     const auto hx = (float) frequencyToColumn (choice.frequency, w);
-    g.setColour (rgb (240, 240, 240, 0.5f));
+    g.setColour (Palette::light.withAlpha (0.5f));
     g.drawLine (hx, 0.0f, hx, (float) h, 1.0f);
 
-    g.setColour (rgb (240, 240, 240, 0.8f));
+    g.setColour (Palette::light.withAlpha (0.8f));
     g.drawText (frequencyText (choice.frequency), w - 155, 5, 150, 20, juce::Justification::topRight, false);
 
     for (int line = 0; line < lineCount; ++line)

@@ -12,18 +12,6 @@ RotaryKnobPw::RotaryKnobPw()
 
 RotaryKnobPw::~RotaryKnobPw() = default;
 
-void RotaryKnobPw::mouseEnter (const juce::MouseEvent& e)
-{
-    hovered = true;
-    juce::Slider::mouseEnter (e);
-}
-
-void RotaryKnobPw::mouseExit (const juce::MouseEvent& e)
-{
-    hovered = false;
-    juce::Slider::mouseExit (e);
-}
-
 void RotaryKnobPw::resized()
 {
     setMouseDragSensitivity (juce::jmax (100, 2 * getHeight()));
@@ -41,7 +29,7 @@ void RotaryKnobPw::paint (juce::Graphics& g)
     auto remainingColour = juce::Colour ((juce::uint8) 97, (juce::uint8) 153, (juce::uint8) 171).withAlpha (0.22f);
     auto valueColour = Palette::accent;
     auto knobColour = juce::Colours::black.withAlpha (0.7f);
-    if (hovered)
+    if (isHovered())
     {
         remainingColour = remainingColour.brighter (0.1f);
         valueColour = valueColour.brighter (0.1f);

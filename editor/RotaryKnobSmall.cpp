@@ -11,18 +11,6 @@ RotaryKnobSmall::RotaryKnobSmall()
 
 RotaryKnobSmall::~RotaryKnobSmall() = default;
 
-void RotaryKnobSmall::mouseEnter (const juce::MouseEvent& e)
-{
-    hovered = true;
-    juce::Slider::mouseEnter (e);
-}
-
-void RotaryKnobSmall::mouseExit (const juce::MouseEvent& e)
-{
-    hovered = false;
-    juce::Slider::mouseExit (e);
-}
-
 void RotaryKnobSmall::paint (juce::Graphics& g)
 {
     const double v = KnobLook::normalisedValue (*this);
@@ -33,8 +21,8 @@ void RotaryKnobSmall::paint (juce::Graphics& g)
     const double theta = (v - 0.5) * pi * 1.5;
     const double theta2 = v < 0.5 ? theta + 2.0 * pi : theta - 2.0 * pi;
 
-    g.setColour (hovered ? juce::Colours::black.withAlpha (0.5f).brighter (0.3f)
-                         : juce::Colours::black.withAlpha (0.5f));
+    g.setColour (isHovered() ? juce::Colours::black.withAlpha (0.5f).brighter (0.3f)
+                             : juce::Colours::black.withAlpha (0.5f));
 
     g.fillPath (KnobLook::pointer (c - r - t * 0.5 + t / 100.0, c - r + 10.0, c, v, t));
 

@@ -31,3 +31,14 @@ double convertParameterValue (double normalisedValue, int index) noexcept
         default: return v; // smooth, amount, live and anything else: unchanged
     }
 }
+
+float sampleRateChoiceForHostRate (double hostRate) noexcept
+{
+    if (hostRate == 48000.0)
+        return 0.48f;
+    if (hostRate == 88200.0)
+        return 0.73f;
+    if (hostRate == 96000.0)
+        return 1.0f;
+    return 0.0f; // 44100 Hz, and every rate that is no choice
+}

@@ -33,3 +33,9 @@ inline constexpr std::array<float, ParameterIndex::count> parameterDefaults { 0.
 // Hz, samples, a sample rate, dB or a 0/1 switch. Other indices return the
 // value unchanged.
 double convertParameterValue (double normalisedValue, int index) noexcept;
+
+// The inverse of the sample-rate mapping for a host's rate: the normalised
+// "Samplerate" value whose choice is that rate for 48000, 88200 and 96000 Hz,
+// and the 44100 Hz choice for every other rate. The values are fixed (0.48,
+// 0.73, 1 and 0): hosts and saved projects see them.
+float sampleRateChoiceForHostRate (double hostRate) noexcept;

@@ -6,19 +6,13 @@
 #include "ParameterText.h"
 #include "PluginSettings.h"
 #include "PluginState.h"
+#include "SampleRateLimits.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
 constexpr int defaultEngineSampleRate = 48000;
-
-// Rates outside this range (or not finite) would leave the engine with a
-// rate of 0 or an undefined one, and its re-mapping would read outside its
-// arrays; such a prepareToPlay is ignored.
-constexpr double lowestSampleRate = 1000.0;
-constexpr double highestSampleRate = 768000.0;
 
 const juce::Identifier parameterTreeType ("Corvalume");
 
@@ -92,7 +86,8 @@ const juce::String DunmarrowAudioProcessor::getName() const
 
 void DunmarrowAudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    if (! std::isfinite (sampleRate) || sampleRate < lowestSampleRate || sampleRate > highestSampleRate)
+    // The engine cannot work at a rate outside the limits: such a call is ignored.
+    if (! samplerate::isWithinLimits (sampleRate))
         return;
 
     // Against the engine's whole-number rate: a rate with a fraction differs
@@ -106,10 +101,7 @@ void DunmarrowAudioProcessor::prepareToPlay (double sampleRate, int)
     pendingReadouts.fetch_or (sampleRateReadoutBit);
 
     // The export rate follows the host when it is one of the choices, else 44100.
-    const float choice = sampleRate == 48000.0   ? 0.48f
-                         : sampleRate == 88200.0 ? 0.73f
-                         : sampleRate == 96000.0 ? 1.0f
-                                                 : 0.0f;
+    const float choice = sampleRateChoiceForHostRate (sampleRate);
 
     if (auto* parameter = parametersByIndex[ParameterIndex::sampleRate])
     {

@@ -1,37 +1,37 @@
 // Draws the editor's background artwork and writes it as a PNG: a header
 // strip with the stereo indicator and the title, a light panel on a darker
 // brushed frame, the dark plot area, the knob captions and the maker's mark.
-// Everything is laid out in the editor's base coordinates (1400 x 760) and
-// drawn at twice that size. The build embeds the committed PNG; run this only
-// to change the artwork:
+// Everything is laid out in the editor's base coordinates (1400 x 760), at
+// the places of editor/BaseLayout.h, and drawn at twice that size. The build
+// embeds the committed PNG; run this only to change the artwork:
 //
 //   cmake --build build --target corvalume_make_background
 //   build/resources/corvalume_make_background resources/bg-100.png
+
+#include "BaseLayout.h"
+#include "Palette.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
 #include <iostream>
+#include <iterator>
 #include <vector>
 
 namespace
 {
-constexpr int baseWidth = 1400;
-constexpr int baseHeight = 760;
 constexpr float scale = 2.0f;
 
-juce::Colour rgb (int r, int g, int b)
-{
-    return juce::Colour ((juce::uint8) r, (juce::uint8) g, (juce::uint8) b);
-}
+using Palette::rgb;
 
-const juce::Rectangle<float> headerArea { 0.0f, 0.0f, (float) baseWidth, 42.0f };
+const juce::Rectangle<float> headerArea = BaseLayout::header.toFloat();
 const juce::Rectangle<float> panelArea { 16.0f, 56.0f, 1368.0f, 688.0f };
-const juce::Rectangle<float> plotArea { 32.0f, 130.0f, 954.0f, 598.0f };
-const juce::Rectangle<float> controlBay { 1000.0f, 130.0f, 368.0f, 598.0f };
+const juce::Rectangle<float> plotArea = BaseLayout::plot.toFloat();
+// The well of the knobs and buttons, level with the plot.
+const juce::Rectangle<float> controlBay { 1000.0f, plotArea.getY(), 368.0f, plotArea.getHeight() };
 
-const juce::Colour headerColour = rgb (240, 240, 240);
+const juce::Colour headerColour = Palette::light;
 const juce::Colour titleColour = rgb (85, 85, 85);
 const juce::Colour indicatorColour = rgb (60, 60, 60);
 const juce::Colour frameColour = rgb (85, 88, 90);
@@ -139,11 +139,13 @@ void drawHeader (juce::Graphics& g, const juce::Font& titleFont)
     g.setColour (rgb (214, 214, 214));
     g.fillRect (headerArea.withTop (headerArea.getBottom() - 1.0f));
 
-    // The stereo indicator, under the stereo switch (0, 0, 60, 40): a ring and
-    // a disc overlapping.
+    // The stereo indicator, under the stereo switch: a ring and a disc
+    // overlapping.
+    const auto stereo = BaseLayout::stereoSwitch.toFloat().getTopLeft();
     g.setColour (indicatorColour);
-    g.drawEllipse (juce::Rectangle<float> (16.5f, 12.5f, 15.0f, 15.0f), 1.7f);
-    g.fillEllipse (juce::Rectangle<float> (27.5f, 12.5f, 15.0f, 15.0f));
+    g.drawEllipse (juce::Rectangle<float> (15.0f, 15.0f).withPosition (stereo + juce::Point<float> (16.5f, 12.5f)),
+                   1.7f);
+    g.fillEllipse (juce::Rectangle<float> (15.0f, 15.0f).withPosition (stereo + juce::Point<float> (27.5f, 12.5f)));
 
     // The title, letter-spaced and centred on its ink.
     juce::GlyphArrangement title;
@@ -166,32 +168,32 @@ void drawCaption (juce::Graphics& g, const juce::Font& font, const juce::String&
     caption.draw (g);
 }
 
-// Knob centres of the base layout: the large knobs are 60 wide and draw in
-// their top 60 x 60 square; the captions sit in the band below it.
+// A large knob draws in the top square of its box; its caption's band starts
+// 2 below that square.
+float captionTop (const BaseLayout::Box& knob)
+{
+    return (float) knob.y + (float) knob.width + 2.0f;
+}
+
 void drawCaptions (juce::Graphics& g, const juce::Font& font)
 {
-    const float firstRowBand = 139.0f + 62.0f;
-    const float secondRowBand = 249.0f + 62.0f;
-    const struct
+    const char* const knobCaptions[] = { "SMOOTH", "LOW", "HIGHS", "AMOUNT", "IR LENGTH", "S.RATE" };
+    for (int i = 0; i < (int) std::size (knobCaptions); ++i)
     {
-        const char* text;
-        float centreX, top;
-    } captions[] = {
-        { "SMOOTH", 1020.0f + 30.0f, firstRowBand },        { "LOW", 1110.0f + 30.0f, firstRowBand },
-        { "HIGHS", 1200.0f + 30.0f, firstRowBand },         { "AMOUNT", 1290.0f + 30.0f, firstRowBand },
-        { "IR LENGTH", 1020.0f + 30.0f, secondRowBand },    { "S.RATE", 1110.0f + 30.0f, secondRowBand },
-        { "OUTPUT LEVEL", 1204.0f + 70.0f, secondRowBand }, // under the output-level switch (1204, 259, 140, 38)
-    };
+        const auto knob = BaseLayout::knob (i);
+        drawCaption (g, font, knobCaptions[i], knob.toFloat().getCentreX(), captionTop (knob));
+    }
 
-    for (const auto& c : captions)
-        drawCaption (g, font, c.text, c.centreX, c.top);
+    // Under the output-level switch, level with the second row's captions.
+    drawCaption (g, font, "OUTPUT LEVEL", BaseLayout::outputLevelButton.toFloat().getCentreX(),
+                 captionTop (BaseLayout::knob (4)));
 }
 
 // The maker's mark: five bars rising and falling like a spectrum, in a
 // rounded square, beside the name.
 void drawMakersMark (juce::Graphics& g, const juce::Font& font)
 {
-    const float centreX = 1185.0f; // under the two large buttons (1085 .. 1285)
+    const float centreX = BaseLayout::auditionButton.toFloat().getCentreX(); // under the two large buttons
     const float centreY = 686.0f;
 
     juce::GlyphArrangement name;
@@ -240,7 +242,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    juce::Image image (juce::Image::ARGB, (int) (baseWidth * scale), (int) (baseHeight * scale), true);
+    juce::Image image (juce::Image::ARGB, (int) (editorsize::baseWidth * scale), (int) (editorsize::baseHeight * scale),
+                       true);
     drawBrushedFrame (image);
 
     {

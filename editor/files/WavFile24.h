@@ -1,8 +1,12 @@
 #pragma once
 
-// The impulse-response export file: a RIFF/WAVE file of one channel of 24-bit
-// PCM, written by the system itself rather than the framework's audio writers
-// so that the bytes are exactly the documented ones.
+// The impulse-response export file, written byte by byte rather than through
+// the framework's audio writers so that its layout stays fixed: a RIFF/WAVE
+// file, little-endian throughout, whose 44-byte header holds the "RIFF" chunk
+// header (size 36 + 3n), "WAVE", a 16-byte PCM "fmt " chunk (one channel, 24
+// bits, block align 3) and the header of the "data" chunk right after it; the
+// samples follow. There is no other chunk and no pad byte after an odd-sized
+// "data" chunk.
 
 // Writes n samples at sampleRate Hz to the file at path (UTF-8, a full path
 // from the root). Each sample is limited to -1..1 (NaN written as 0),

@@ -1,5 +1,6 @@
 #include "WavImport.h"
 
+#include "SampleRateLimits.h"
 #include "WavEssentials.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ bool isDecodable (const juce::AudioFormatReader& reader)
 bool isUsable (const juce::AudioFormatReader& reader)
 {
     return reader.numChannels >= 1 && reader.lengthInSamples >= 1 && std::isfinite (reader.sampleRate)
-           && reader.sampleRate >= wavimport::lowestSampleRate && reader.sampleRate <= wavimport::highestSampleRate
+           && reader.sampleRate >= samplerate::lowest && reader.sampleRate <= samplerate::highest
            && isDecodable (reader);
 }
 } // namespace

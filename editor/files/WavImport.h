@@ -18,8 +18,6 @@ struct WavAnalysisInput
 namespace wavimport
 {
 constexpr int maximumSamples = spectral::fftSize; // the analysis uses no more
-constexpr double lowestSampleRate = 1000.0;
-constexpr double highestSampleRate = 768000.0;
 // Ambisonics of the seventh order has 64; the framework's reader cannot
 // read a frame larger than its buffer.
 constexpr int maximumChannels = 256;

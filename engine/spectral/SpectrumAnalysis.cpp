@@ -1,5 +1,8 @@
 #include "SpectrumAnalysis.h"
 
+// By its path: the limits are the engine's, and this library links nothing
+// above it.
+#include "../SampleRateLimits.h"
 #include "ComplexTransforms.h"
 #include "ImpulseResponseDesign.h"
 #include "MatchCurve.h"
@@ -7,7 +10,6 @@
 #include "SpectrumSize.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace spectral
 {
@@ -15,17 +17,11 @@ namespace
 {
 constexpr int spectrumSize = fftSize;
 constexpr int dataBins = halfSize;
-
-// Outside this range the file rate is no real audio rate, and a zero or
-// negative truncated rate would make the re-mapping read outside the spectrum.
-constexpr double lowestFileRate = 1000.0;
-constexpr double highestFileRate = 768000.0;
 } // namespace
 
 std::vector<float> analyseWavSpectrum (const juce::AudioBuffer<float>& buffer, double fileSampleRate, int engineRate)
 {
-    if (buffer.getNumChannels() < 1 || ! std::isfinite (fileSampleRate) || fileSampleRate < lowestFileRate
-        || fileSampleRate > highestFileRate || engineRate < 1)
+    if (buffer.getNumChannels() < 1 || ! samplerate::isWithinLimits (fileSampleRate) || engineRate < 1)
         return {};
 
     std::vector<float> frame (spectrumSize, 0.0f);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace
@@ -20,6 +21,11 @@ struct InterleavingCase
     float first;  // what writer A stored and applies
     float second; // what writer B stores while A is between derivation and check
 };
+
+void PrintTo (const InterleavingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 bool sameBits (float a, float b)
 {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <ostream>
+
 namespace
 {
 struct MappingCase
@@ -13,6 +16,11 @@ struct MappingCase
     double expected;
     double tolerance;
 };
+
+void PrintTo (const MappingCase& c, std::ostream* os)
+{
+    *os << "index " << c.index << " value " << c.value << " -> " << c.expected;
+}
 
 class ConvertParameterValue : public ::testing::TestWithParam<MappingCase>
 {
@@ -58,4 +66,40 @@ INSTANTIATE_TEST_SUITE_P (Table, ConvertParameterValue,
                                              MappingCase { ParameterIndex::gainSource, 1.0, 60.0, 1e-12 },
                                              MappingCase { ParameterIndex::live, 0.5, 0.5, 0.0 },
                                              MappingCase { 12, 0.3, 0.3, 0.0 }, MappingCase { -1, 0.3, 0.3, 0.0 }));
+
+//==============================================================================
+struct HostRateCase
+{
+    double hostRate;
+    float choice;      // the normalised value that hosts and projects see
+    double exportRate; // what the mapping makes of it
+};
+
+void PrintTo (const HostRateCase& c, std::ostream* os)
+{
+    *os << "host " << c.hostRate << " Hz -> " << c.choice << " -> " << c.exportRate << " Hz";
+}
+
+class SampleRateChoiceForHostRate : public ::testing::TestWithParam<HostRateCase>
+{
+};
+
+TEST_P (SampleRateChoiceForHostRate, MapsBackToTheHostRateOr44100)
+{
+    const auto c = GetParam();
+    const float choice = sampleRateChoiceForHostRate (c.hostRate);
+    EXPECT_EQ (choice, c.choice);
+    EXPECT_EQ (convertParameterValue (choice, ParameterIndex::sampleRate), c.exportRate);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, SampleRateChoiceForHostRate,
+    ::testing::Values (HostRateCase { 44100.0, 0.0f, 44100.0 }, HostRateCase { 48000.0, 0.48f, 48000.0 },
+                       HostRateCase { 88200.0, 0.73f, 88200.0 }, HostRateCase { 96000.0, 1.0f, 96000.0 },
+                       // Every other rate: the 44100 choice.
+                       HostRateCase { 22050.0, 0.0f, 44100.0 }, HostRateCase { 192000.0, 0.0f, 44100.0 },
+                       HostRateCase { 47999.9, 0.0f, 44100.0 }, HostRateCase { 48000.1, 0.0f, 44100.0 },
+                       HostRateCase { 88199.5, 0.0f, 44100.0 }, HostRateCase { 96000.5, 0.0f, 44100.0 },
+                       HostRateCase { 44100.5, 0.0f, 44100.0 }, HostRateCase { 0.0, 0.0f, 44100.0 },
+                       HostRateCase { std::numeric_limits<double>::quiet_NaN(), 0.0f, 44100.0 }));
 } // namespace

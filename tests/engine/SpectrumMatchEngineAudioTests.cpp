@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 using namespace enginetest;
 
@@ -101,6 +102,11 @@ struct MixCase
     bool stereoIn;
     float expectedScale; // of channel 0's ramp
 };
+
+void PrintTo (const MixCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MonoMix : public ::testing::TestWithParam<MixCase>
 {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 using namespace enginetest;
 
@@ -60,6 +61,11 @@ struct RebuildCase
     double second;
     bool rebuilds;
 };
+
+void PrintTo (const RebuildCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RebuildRule : public ::testing::TestWithParam<RebuildCase>
 {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <ostream>
 
 using namespace enginetest;
 
@@ -25,6 +26,11 @@ struct CurveCase
     int bin;
     float expected;
 };
+
+void PrintTo (const CurveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CurveSettings : public ::testing::TestWithParam<CurveCase>
 {
@@ -71,6 +77,11 @@ struct CurveInputChange
     const char* name;
     std::function<void (SpectrumMatchEngine&)> change;
 };
+
+void PrintTo (const CurveInputChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CurveAfterAChange : public ::testing::TestWithParam<CurveInputChange>
 {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <ostream>
 
 using namespace enginetest;
 
@@ -21,6 +22,11 @@ struct SetCase
     size_t size;
     bool accepted;
 };
+
+void PrintTo (const SetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SetSpectrum : public ::testing::TestWithParam<SetCase>
 {

@@ -16,6 +16,11 @@ struct StateChange
     bool sameState;
 };
 
+void PrintTo (const StateChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StateSnapshotAfter : public ::testing::TestWithParam<StateChange>
 {
 };

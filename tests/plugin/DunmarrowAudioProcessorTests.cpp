@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <thread>
 
@@ -156,6 +157,12 @@ struct RateCase
     float sampleRateParameter; // after the call; the value before is 0.6
     bool readoutDue;
 };
+
+void PrintTo (const RateCase& c, std::ostream* os)
+{
+    *os << "host " << c.rate << " Hz -> engine " << c.engineRate << " Hz, choice " << c.sampleRateParameter
+        << (c.readoutDue ? ", read-out due" : ", no read-out");
+}
 
 class PrepareToPlay : public ::testing::TestWithParam<RateCase>
 {
@@ -438,6 +445,11 @@ struct PlayedLayout
     bool audition;
 };
 
+void PrintTo (const PlayedLayout& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ProcessBlockLayouts : public ::testing::TestWithParam<PlayedLayout>
 {
 };
@@ -492,6 +504,11 @@ struct PauseCase
     const char* name;
     std::function<void (DunmarrowAudioProcessor&)> pause;
 };
+
+void PrintTo (const PauseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ProcessingResumes : public ::testing::TestWithParam<PauseCase>
 {

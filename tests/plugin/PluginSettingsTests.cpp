@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <ostream>
+
 namespace
 {
 juce::String settingsText (int width, const juce::String& irPath, const juce::String& spectrumPath)
@@ -121,6 +123,11 @@ struct WidthCase
     const char* json;
     int width; // the width before loading is 640
 };
+
+void PrintTo (const WidthCase& c, std::ostream* os)
+{
+    *os << "PluginWidth " << c.json << " -> " << c.width;
+}
 
 class SettingsWidth : public Settings,
                       public ::testing::WithParamInterface<WidthCase>

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -669,6 +670,18 @@ struct ValueCase
     const char* text;            // nullptr: the attribute is missing
     std::optional<float> result; // nothing: the parameter keeps its value
 };
+
+void PrintTo (const ValueCase& c, std::ostream* os)
+{
+    if (c.text == nullptr)
+        *os << "no value";
+    else
+        *os << "value \"" << c.text << "\"";
+    if (c.result.has_value())
+        *os << " -> " << *c.result;
+    else
+        *os << " ignored";
+}
 
 class ParameterValueInState : public ::testing::TestWithParam<ValueCase>
 {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <thread>
 
@@ -476,6 +477,11 @@ struct HostedLayout
     juce::AudioChannelSet in, out;
     bool audition;
 };
+
+void PrintTo (const HostedLayout& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Vst3HostLayouts : public ::testing::TestWithParam<HostedLayout>
 {

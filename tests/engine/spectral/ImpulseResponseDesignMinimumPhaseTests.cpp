@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 using namespace spectral;
@@ -30,6 +31,11 @@ struct MinimumPhaseCase
     size_t delay;
     std::vector<float> expected; // the minimum-phase FIR, zeros elsewhere
 };
+
+void PrintTo (const MinimumPhaseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MinimumPhaseClosedForm : public testing::TestWithParam<MinimumPhaseCase>
 {

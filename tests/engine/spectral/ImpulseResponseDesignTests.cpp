@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 using namespace spectral;
@@ -56,6 +57,11 @@ struct DesignCase
     double lowBandDb;   // 50 to 300 Hz: the notch at DC and the truncation reach up here
     double upperBandDb; // 300 Hz to 20 kHz
 };
+
+void PrintTo (const DesignCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DesignFollowsTheCurve : public testing::TestWithParam<DesignCase>
 {

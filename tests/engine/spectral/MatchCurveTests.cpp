@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 using namespace spectral;
@@ -55,6 +56,11 @@ struct CurveCase
     MatchCurveSettings settings;
     std::function<double (double hz)> expected; // for bins 0 .. 8191
 };
+
+void PrintTo (const CurveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 MatchCurveSettings make (std::function<void (MatchCurveSettings&)> change)
 {

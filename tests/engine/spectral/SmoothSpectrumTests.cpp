@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ struct TapCase
     size_t tapCount;
     std::vector<double> firstWeights; // closed form (cos (j pi / w) + 1) / 2
 };
+
+void PrintTo (const TapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SmoothingTaps : public testing::TestWithParam<TapCase>
 {
@@ -229,6 +235,11 @@ struct ReferenceCase
     std::string name;
     std::function<std::vector<float>()> spectrum;
 };
+
+void PrintTo (const ReferenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 } // namespace
 
 // The fast smoother against the original one-cosine-per-tap loop, over the

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,12 @@ Spectrum forward (std::size_t n, const std::vector<float>& x)
 double binTolerance (double referenceMagnitude, double inputMagnitudeSum)
 {
     return 2.0 * std::ldexp (referenceMagnitude, -24) + 1e-10 * (1.0 + inputMagnitudeSum);
+}
+
+// The signal and the length, e.g. "Impulse of 2 samples".
+void PrintTo (const std::tuple<int, Signal>& lengthAndSignal, std::ostream* os)
+{
+    *os << signalName (std::get<1> (lengthAndSignal)) << " of " << (1 << std::get<0> (lengthAndSignal)) << " samples";
 }
 
 class RealFFTForward : public ::testing::TestWithParam<std::tuple<int, Signal>>
