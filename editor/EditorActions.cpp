@@ -224,7 +224,8 @@ void DunmarrowAudioProcessorEditor::readSpectrumFile (SpectrumSide side, const j
 
     pluginSettings().setSpectrumSavePath (folderOf (chosen));
 
-    // A file that is not exactly 8192 values loads nothing and has no rate.
+    // A file that is not exactly 8192 values loads nothing and has no rate
+    // to compare.
     if (auto loaded = loadSpectrumFile (chosen))
     {
         if (loaded->sampleRate != engine().getSampleRate())
@@ -236,6 +237,11 @@ void DunmarrowAudioProcessorEditor::readSpectrumFile (SpectrumSide side, const j
             engine().setTargetSpectrum (std::move (loaded->values));
         else
             engine().setSourceSpectrum (std::move (loaded->values));
+    }
+    else
+    {
+        showMessage (juce::MessageBoxIconType::WarningIcon, "Failed to load spectrum",
+                     "The file could not be read as a spectrum:\n" + chosen.getFullPathName());
     }
 
     pluginSettings().save();
