@@ -129,43 +129,49 @@ void DunmarrowAudioProcessorEditor::launchFileDialog (const FileDialogRequest& r
                          [safe = juce::Component::SafePointer<DunmarrowAudioProcessorEditor> (this),
                           answer = std::move (answer)] (const juce::File& chosen)
                          {
+                             if (safe == nullptr)
+                                 return;
+
+                             answer (chosen);
+
+                             // Cancelled or not, the dialog's window is gone;
+                             // without a compositor its picture is not.
                              if (safe != nullptr)
-                                 answer (chosen);
+                                 safe->repaint();
                          });
 }
 
 void DunmarrowAudioProcessorEditor::launchSaveDialog (const FileDialogRequest& request, const juce::String& extension,
                                                       FileDialogAnswer answer)
 {
-    launchFileDialog (
-        request,
-        [this, extension, answer = std::move (answer)] (const juce::File& chosen)
-        {
-            if (wasCancelled (chosen) || chosen.getFileExtension().isNotEmpty())
-            {
-                answer (chosen);
-                return;
-            }
+    launchFileDialog (request,
+                      [this, extension, answer = std::move (answer)] (const juce::File& chosen)
+                      {
+                          if (wasCancelled (chosen) || chosen.getFileExtension().isNotEmpty())
+                          {
+                              answer (chosen);
+                              return;
+                          }
 
-            const auto named = chosen.withFileExtension (extension);
+                          const auto named = chosen.withFileExtension (extension);
 
-            if (! named.exists())
-            {
-                answer (named);
-                return;
-            }
+                          if (! named.exists())
+                          {
+                              answer (named);
+                              return;
+                          }
 
-            // The dialog's overwrite warning was about the name as typed.
-            const MessageBoxRequest confirm { juce::MessageBoxIconType::WarningIcon, "File Exists",
-                                              named.getFullPathName() + "\nalready exists. Replace it?", "Replace" };
-            desktop::showMessageBox (confirm, this,
-                                     [safe = juce::Component::SafePointer<DunmarrowAudioProcessorEditor> (this), answer,
-                                      named] (bool replace)
-                                     {
-                                         if (safe != nullptr && replace)
-                                             answer (named);
-                                     });
-        });
+                          // The dialog's overwrite warning was about the name as typed.
+                          const MessageBoxRequest confirm { juce::MessageBoxIconType::WarningIcon, "File Exists",
+                                                            named.getFullPathName() + "\nalready exists. Replace it?",
+                                                            "Replace" };
+                          showMessageBox (confirm,
+                                          [answer, named] (bool replace)
+                                          {
+                                              if (replace)
+                                                  answer (named);
+                                          });
+                      });
 }
 
 void DunmarrowAudioProcessorEditor::launchSaveSpectrumChooser (SpectrumFileData content)
@@ -292,5 +298,24 @@ void DunmarrowAudioProcessorEditor::writeImpulseResponseFile (const juce::File& 
 void DunmarrowAudioProcessorEditor::showMessage (juce::MessageBoxIconType icon, const juce::String& title,
                                                  const juce::String& message)
 {
-    desktop::showMessageBox ({ icon, title, message, {} }, this);
+    showMessageBox ({ icon, title, message, {} }, {});
+}
+
+// Every box of the editor: centred on it, and the editor repaints once the
+// answer has run, over the closed box's picture.
+void DunmarrowAudioProcessorEditor::showMessageBox (const MessageBoxRequest& request, MessageBoxAnswer answer)
+{
+    desktop::showMessageBox (request, this,
+                             [safe = juce::Component::SafePointer<DunmarrowAudioProcessorEditor> (this),
+                              answer = std::move (answer)] (bool confirmed)
+                             {
+                                 if (safe == nullptr)
+                                     return;
+
+                                 if (answer)
+                                     answer (confirmed);
+
+                                 if (safe != nullptr)
+                                     safe->repaint();
+                             });
 }

@@ -594,3 +594,131 @@ TEST_F (EditorActions, AnAddedExtensionThatNamesAnExistingFileAsksFirst)
         EXPECT_EQ (loadSpectrumFile (existing).has_value(), replace);
     }
 }
+
+//==============================================================================
+// Without a compositor, a closed dialog's or box's picture stays over the
+// editor until the editor repaints.
+namespace
+{
+// Tells of each repaint of the whole component; a child's repaint reaches it
+// as an area and is not told. The framework passes both to the component's
+// cached image, which is otherwise only painted from.
+class RepaintListener final : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintListener (std::function<void()> callback) : onRepaint (std::move (callback)) {}
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        onRepaint();
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>&) override { return true; }
+    void releaseResources() override {}
+
+private:
+    std::function<void()> onRepaint;
+};
+
+// The editor shown (a hidden one asks for no repaint), each of its repaints
+// recorded with what the test wants to know at that moment.
+struct EditorRepaints : public EditorActions
+{
+    EditorRepaints()
+    {
+        ed.editor->setVisible (true);
+        EXPECT_TRUE (pumpPostedMessages()) << "the size step that showing the editor posts";
+        ed.editor->setCachedComponentImage (new RepaintListener ([this] { repaints.push_back (seen()); }));
+        repaints.clear();
+    }
+
+    // The listener records into members that go before the editor does.
+    ~EditorRepaints() override
+    {
+        if (ed.editor != nullptr)
+            ed.editor->setCachedComponentImage (nullptr);
+    }
+
+    std::function<int()> seen = [] { return 0; };
+    std::vector<int> repaints;
+};
+} // namespace
+
+TEST_F (EditorRepaints, AfterEachFileDialogHasBeenAnswered)
+{
+    auto& engine = ed.engine();
+    const auto file = folder.file ("side.spectrum");
+    ASSERT_TRUE (saveSpectrumFile (file, { 48000, rampValues (1.0f, 0.0f) }));
+
+    // Chosen: the side is loaded by the time of the repaint.
+    seen = [&] { return sideOf (engine, SpectrumSide::target).count; };
+    chooseFromSideMenu (SpectrumSide::target, 2);
+    EXPECT_TRUE (repaints.empty()) << "not while the dialog is open";
+    answerDialog (file);
+    EXPECT_EQ (repaints, std::vector<int> { 1 });
+
+    // Cancelled, from each dialog.
+    seen = [] { return 0; };
+    for (int item : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (item);
+        repaints.clear();
+        chooseFromSideMenu (SpectrumSide::target, item);
+        answerDialog (juce::File());
+        EXPECT_EQ (repaints.size(), 1u);
+    }
+    repaints.clear();
+    click (ed.ui().exportButton());
+    answerDialog (juce::File());
+    EXPECT_EQ (repaints.size(), 1u);
+    EXPECT_TRUE (desktop.boxes.empty());
+}
+
+TEST_F (EditorRepaints, AfterEachBoxHasBeenClosed)
+{
+    auto& engine = ed.engine();
+    seen = [this] { return (int) desktop.boxes.size(); };
+
+    // A warning: the dialog's repaint comes with the box already shown, the
+    // box's when it is closed.
+    const auto bad = folder.file ("bad.spectrum");
+    ASSERT_TRUE (writeBytes (bad, std::string ("no spectrum")));
+    chooseFromSideMenu (SpectrumSide::source, 2);
+    answerDialog (bad);
+    ASSERT_EQ (desktop.boxes.size(), 1u);
+    EXPECT_EQ (repaints, std::vector<int> { 1 });
+    desktop.boxes[0].answer (true);
+    EXPECT_EQ (repaints, (std::vector<int> { 1, 1 }));
+
+    // "File Exists", declined and confirmed: the repaint follows the write.
+    engine.setTargetSpectrum (rampValues (1.0f, 0.0f));
+    const auto existing = folder.file ("take.spectrum");
+    seen = [&existing] { return loadSpectrumFile (existing).has_value() ? 1 : 0; };
+
+    for (const bool replace : { false, true })
+    {
+        SCOPED_TRACE (replace);
+        ASSERT_TRUE (writeBytes (existing, std::string ("keep me")));
+        desktop.boxes.clear();
+        chooseFromSideMenu (SpectrumSide::target, 3);
+        answerDialog (folder.file ("take"));
+        ASSERT_EQ (desktop.boxes.size(), 1u);
+        ASSERT_EQ (desktop.boxes[0].request.title, "File Exists");
+        EXPECT_EQ (desktop.boxes[0].associatedComponent, ed.editor.get());
+
+        repaints.clear();
+        desktop.boxes[0].answer (replace);
+        EXPECT_EQ (repaints, std::vector<int> { replace ? 1 : 0 });
+    }
+
+    // A box closed after the editor: nothing is touched.
+    seen = [] { return 0; };
+    desktop.boxes.clear();
+    chooseFromSideMenu (SpectrumSide::source, 2);
+    answerDialog (bad);
+    ASSERT_EQ (desktop.boxes.size(), 1u);
+    auto late = desktop.boxes[0].answer;
+    ed.closeEditor();
+    late (true);
+}
