@@ -23,7 +23,7 @@ void showMessageBox (const MessageBoxRequest& request, juce::Component* associat
 {
     if (const auto& replacement = desktopReplacements().showMessageBox)
     {
-        replacement (request, std::move (answer));
+        replacement (request, associatedComponent, std::move (answer));
         return;
     }
 

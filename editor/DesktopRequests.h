@@ -40,7 +40,8 @@ using FileDialogAnswer = std::function<void (const juce::File& chosen)>;
 struct DesktopReplacements
 {
     std::function<void (const juce::URL&)> openUrl;
-    std::function<void (const MessageBoxRequest&, MessageBoxAnswer)> showMessageBox;
+    std::function<void (const MessageBoxRequest&, juce::Component* associatedComponent, MessageBoxAnswer)>
+        showMessageBox;
     std::function<void (const juce::PopupMenu&, MenuAnswer)> showMenu;
     std::function<void (const FileDialogRequest&, FileDialogAnswer)> chooseFile;
 };

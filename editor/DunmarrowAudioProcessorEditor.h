@@ -93,7 +93,9 @@ private:
     void handleSideMenuResult (SpectrumSide side, int result);
 
     // Dialogs: each answer reaches the editor only while it exists. A save
-    // dialog's file gets the extension when it has none.
+    // dialog's file gets the extension when it has none. The editor repaints
+    // when a dialog or a box closes: without a compositor the closed
+    // window's picture stays over it until then.
     void launchFileDialog (const FileDialogRequest& request, FileDialogAnswer answer);
     void launchSaveDialog (const FileDialogRequest& request, const juce::String& extension, FileDialogAnswer answer);
     void launchSaveSpectrumChooser (SpectrumFileData content);
@@ -108,6 +110,7 @@ private:
     void writeImpulseResponseFile (const juce::File& chosen);
 
     void showMessage (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
+    void showMessageBox (const MessageBoxRequest& request, MessageBoxAnswer answer);
 
     //==========================================================================
     std::array<juce::Label, 6> valueLabels;

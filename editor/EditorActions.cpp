@@ -129,43 +129,49 @@ void DunmarrowAudioProcessorEditor::launchFileDialog (const FileDialogRequest& r
                          [safe = juce::Component::SafePointer<DunmarrowAudioProcessorEditor> (this),
                           answer = std::move (answer)] (const juce::File& chosen)
                          {
+                             if (safe == nullptr)
+                                 return;
+
+                             answer (chosen);
+
+                             // Cancelled or not, the dialog's window is gone;
+                             // without a compositor its picture is not.
                              if (safe != nullptr)
-                                 answer (chosen);
+                                 safe->repaint();
                          });
 }
 
 void DunmarrowAudioProcessorEditor::launchSaveDialog (const FileDialogRequest& request, const juce::String& extension,
                                                       FileDialogAnswer answer)
 {
-    launchFileDialog (
-        request,
-        [this, extension, answer = std::move (answer)] (const juce::File& chosen)
-        {
-            if (wasCancelled (chosen) || chosen.getFileExtension().isNotEmpty())
-            {
-                answer (chosen);
-                return;
-            }
+    launchFileDialog (request,
+                      [this, extension, answer = std::move (answer)] (const juce::File& chosen)
+                      {
+                          if (wasCancelled (chosen) || chosen.getFileExtension().isNotEmpty())
+                          {
+                              answer (chosen);
+                              return;
+                          }
 
-            const auto named = chosen.withFileExtension (extension);
+                          const auto named = chosen.withFileExtension (extension);
 
-            if (! named.exists())
-            {
-                answer (named);
-                return;
-            }
+                          if (! named.exists())
+                          {
+                              answer (named);
+                              return;
+                          }
 
-            // The dialog's overwrite warning was about the name as typed.
-            const MessageBoxRequest confirm { juce::MessageBoxIconType::WarningIcon, "File Exists",
-                                              named.getFullPathName() + "\nalready exists. Replace it?", "Replace" };
-            desktop::showMessageBox (confirm, this,
-                                     [safe = juce::Component::SafePointer<DunmarrowAudioProcessorEditor> (this), answer,
-                                      named] (bool replace)
-                                     {
-                                         if (safe != nullptr && replace)
-                                             answer (named);
-                                     });
-        });
+                          // The dialog's overwrite warning was about the name as typed.
+                          const MessageBoxRequest confirm { juce::MessageBoxIconType::WarningIcon, "File Exists",
+                                                            named.getFullPathName() + "\nalready exists. Replace it?",
+                                                            "Replace" };
+                          showMessageBox (confirm,
+                                          [answer, named] (bool replace)
+                                          {
+                                              if (replace)
+                                                  answer (named);
+                                          });
+                      });
 }
 
 void DunmarrowAudioProcessorEditor::launchSaveSpectrumChooser (SpectrumFileData content)
@@ -224,7 +230,8 @@ void DunmarrowAudioProcessorEditor::readSpectrumFile (SpectrumSide side, const j
 
     pluginSettings().setSpectrumSavePath (folderOf (chosen));
 
-    // A file that is not exactly 8192 values loads nothing and has no rate.
+    // A file that is not exactly 8192 values loads nothing and has no rate
+    // to compare.
     if (auto loaded = loadSpectrumFile (chosen))
     {
         if (loaded->sampleRate != engine().getSampleRate())
@@ -236,6 +243,11 @@ void DunmarrowAudioProcessorEditor::readSpectrumFile (SpectrumSide side, const j
             engine().setTargetSpectrum (std::move (loaded->values));
         else
             engine().setSourceSpectrum (std::move (loaded->values));
+    }
+    else
+    {
+        showMessage (juce::MessageBoxIconType::WarningIcon, "Failed to load spectrum",
+                     "The file could not be read as a spectrum:\n" + chosen.getFullPathName());
     }
 
     pluginSettings().save();
@@ -286,5 +298,24 @@ void DunmarrowAudioProcessorEditor::writeImpulseResponseFile (const juce::File& 
 void DunmarrowAudioProcessorEditor::showMessage (juce::MessageBoxIconType icon, const juce::String& title,
                                                  const juce::String& message)
 {
-    desktop::showMessageBox ({ icon, title, message, {} }, this);
+    showMessageBox ({ icon, title, message, {} }, {});
+}
+
+// Every box of the editor: centred on it, and the editor repaints once the
+// answer has run, over the closed box's picture.
+void DunmarrowAudioProcessorEditor::showMessageBox (const MessageBoxRequest& request, MessageBoxAnswer answer)
+{
+    desktop::showMessageBox (request, this,
+                             [safe = juce::Component::SafePointer<DunmarrowAudioProcessorEditor> (this),
+                              answer = std::move (answer)] (bool confirmed)
+                             {
+                                 if (safe == nullptr)
+                                     return;
+
+                                 if (answer)
+                                     answer (confirmed);
+
+                                 if (safe != nullptr)
+                                     safe->repaint();
+                             });
 }

@@ -1,15 +1,18 @@
 #include "SpectrumFileFormat.h"
 
+#include "TextLines.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace
 {
-bool isBlank (juce::juce_wchar c) noexcept
+bool isBlank (char c) noexcept
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -20,23 +23,25 @@ bool isDigit (char c) noexcept
 }
 
 // The line's leading integer as the C library's atoi reads it, but held to
-// the int range instead of overflowing.
-int leadingInteger (const juce::String& line)
+// the int range instead of overflowing. Blanks, signs and digits are single
+// bytes in UTF-8, so the line is read byte by byte.
+int leadingInteger (std::string_view line)
 {
-    auto p = line.getCharPointer();
+    const char* p = line.data();
+    const char* const end = p + line.size();
 
-    while (isBlank (*p))
+    while (p < end && isBlank (*p))
         ++p;
 
     bool negative = false;
 
-    if (*p == '+' || *p == '-')
-        negative = p.getAndAdvance() == '-';
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
 
     constexpr juce::int64 limit = juce::int64 (std::numeric_limits<int>::max()) + 1;
     juce::int64 magnitude = 0;
 
-    for (; *p >= '0' && *p <= '9'; ++p)
+    for (; p < end && isDigit (*p); ++p)
         magnitude = std::min (limit, magnitude * 10 + (*p - '0'));
 
     if (negative)
@@ -95,12 +100,12 @@ bool exceedsRange (const char* begin, const char* end)
 // sign, digits with an optional point and exponent (or the words for
 // infinity and not-a-number, as the framework reads them). 0 when the line
 // does not begin with one; nothing when it is too large for a double.
-std::optional<double> leadingNumber (const juce::String& line)
+std::optional<double> leadingNumber (std::string_view line)
 {
-    const char* p = line.toRawUTF8();
-    const char* const end = p + line.getNumBytesAsUTF8();
+    const char* p = line.data();
+    const char* const end = p + line.size();
 
-    while (p < end && isBlank ((juce::juce_wchar) (unsigned char) *p))
+    while (p < end && isBlank (*p))
         ++p;
 
     bool negative = false;
@@ -167,26 +172,35 @@ std::optional<SpectrumFileData> parseSpectrumFile (const void* data, size_t numB
 
     // The framework's reading of a text file: a byte-order mark chooses the
     // encoding, lines end at LF, CR LF or a lone CR, and a line end after the
-    // last line adds an empty line.
-    juce::StringArray lines;
-    lines.addLines (juce::String::createStringFromData (data, static_cast<int> (numBytes)));
+    // last line adds an empty line. The lines are taken one at a time, so
+    // that a text of many short lines is refused at the first one too many.
+    const auto text = juce::String::createStringFromData (data, static_cast<int> (numBytes));
+    TextLines lines (text.toRawUTF8());
 
-    if (lines.size() != spectrumfile::valueCount + 1)
+    const auto rateLine = lines.next();
+
+    if (! rateLine)
         return std::nullopt;
 
     SpectrumFileData content;
-    content.sampleRate = leadingInteger (lines[0]);
+    content.sampleRate = leadingInteger (*rateLine);
     content.values.reserve ((size_t) spectrumfile::valueCount);
 
-    for (int i = 1; i < lines.size(); ++i)
+    while (const auto line = lines.next())
     {
-        const auto value = magnitudeFrom (leadingNumber (lines[i]));
+        if (content.values.size() == (size_t) spectrumfile::valueCount)
+            return std::nullopt;
+
+        const auto value = magnitudeFrom (leadingNumber (*line));
 
         if (! value)
             return std::nullopt;
 
         content.values.push_back (*value);
     }
+
+    if (content.values.size() != (size_t) spectrumfile::valueCount)
+        return std::nullopt;
 
     return content;
 }

@@ -35,6 +35,6 @@ std::optional<std::string> formatSpectrumFile (const SpectrumFileData& content);
 // line's leading integer is the rate (saturated to the int range, 0 without
 // digits); each further line's leading number is a value, 0 when the line
 // does not begin with one. Nothing when the bytes exceed the size limit, when
-// there are not exactly 8192 value lines, or when a value is negative, not
-// finite or beyond the float range.
+// there are not exactly 8192 value lines (reading stops at the first line too
+// many), or when a value is negative, not finite or beyond the float range.
 std::optional<SpectrumFileData> parseSpectrumFile (const void* data, size_t numBytes);

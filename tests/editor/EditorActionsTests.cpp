@@ -8,6 +8,7 @@
 #include "WaitUntil.h"
 
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace editortest;
 
@@ -92,6 +93,14 @@ struct EditorActions : public testing::Test
     ScratchFolder folder;
     EditorOnProcessor ed;
 };
+
+// A file "bad.spectrum" in the folder with the bytes, or no file when it
+// could not be written.
+juce::File spectrumFileWith (const juce::File& folder, const std::string& bytes)
+{
+    const auto file = folder.getChildFile ("bad.spectrum");
+    return writeBytes (file, bytes) ? file : juce::File();
+}
 
 // The samples as a 32-bit float WAV file at 48 kHz, by the framework's writer.
 bool writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& samples)
@@ -319,34 +328,61 @@ TEST_F (EditorActions, LoadSpectrumSetsTheSideAndTellsOfAnotherRate)
     }
 }
 
-TEST_F (EditorActions, AMalformedSpectrumFileChangesNothing)
+TEST_F (EditorActions, AMalformedSpectrumFileChangesNothingAndTellsWhichFile)
 {
     auto& engine = ed.engine();
     const auto values = rampValues (0.25f, 0.0f);
     engine.setSourceSpectrum (values);
     ASSERT_TRUE (waitUntil ([&engine] { return ! engine.isRebuildPending(); }));
 
-    // 8193 values (a line end after the last), and text that is no spectrum.
-    auto text = juce::String ("48000");
-    for (int i = 0; i < 8192; ++i)
-        text << "\r\n0.5";
-    text << "\r\n";
+    const auto malformed = folder.file ("malformed");
+    ASSERT_TRUE (malformed.createDirectory());
+
+    // The rate and 8192 values, one of them replaced by the given text.
+    const auto withValue = [] (const char* value)
+    {
+        auto text = juce::String ("48000");
+        for (int i = 0; i < 8192; ++i)
+            text << "\r\n" << (i == 100 ? juce::String (value) : juce::String ("0.5"));
+        return text.toStdString();
+    };
 
     const struct
     {
         const char* name;
-        std::string bytes;
-    } files[] = {
-        { "one value too many", text.toStdString() },
-        { "no spectrum", "RIFF1234WAVEfmt " },
-        { "empty", "" },
+        std::function<juce::File()> make; // the chosen file
+    } cases[] = {
+        { "one value too many", [&] { return spectrumFileWith (malformed, withValue ("0.5") + "\r\n"); } },
+        { "no spectrum", [&] { return spectrumFileWith (malformed, "RIFF1234WAVEfmt "); } },
+        { "empty", [&] { return spectrumFileWith (malformed, ""); } },
+        { "a negative value", [&] { return spectrumFileWith (malformed, withValue ("-0.5")); } },
+        { "a value not finite", [&] { return spectrumFileWith (malformed, withValue ("inf")); } },
+        { "a value beyond float", [&] { return spectrumFileWith (malformed, withValue ("4e38")); } },
+        { "larger than the limit",
+          [&] { return spectrumFileWith (malformed, withValue ("0.5") + std::string (1 << 20, ' ')); } },
+        { "missing", [&] { return malformed.getChildFile ("missing.spectrum"); } },
+        { "a folder",
+          [&]
+          {
+              const auto inner = malformed.getChildFile ("folder.spectrum");
+              return inner.createDirectory() ? inner : juce::File();
+          } },
+        { "a pipe",
+          [&]
+          {
+              const auto pipe = malformed.getChildFile ("pipe.spectrum");
+              return mkfifo (pipe.getFullPathName().toRawUTF8(), 0600) == 0 ? pipe : juce::File();
+          } },
     };
 
-    for (const auto& f : files)
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (f.name);
-        const auto file = folder.file ("bad.spectrum");
-        ASSERT_TRUE (writeBytes (file, f.bytes));
+        SCOPED_TRACE (c.name);
+        desktop.boxes.clear();
+        pluginSettings().setSpectrumSavePath ("/nowhere");
+        pluginSettings().save();
+        const auto file = c.make();
+        ASSERT_NE (file, juce::File());
 
         chooseFromSideMenu (SpectrumSide::source, 2);
         answerDialog (file);
@@ -355,7 +391,18 @@ TEST_F (EditorActions, AMalformedSpectrumFileChangesNothing)
         EXPECT_EQ (side.count, 1);
         EXPECT_EQ (side.sum, values);
         EXPECT_FALSE (engine.isRebuildPending()) << "no rebuild was asked for";
-        EXPECT_TRUE (desktop.boxes.empty()) << "a file that loads nothing has no rate to compare";
+
+        // Only the warning: a file that loads nothing has no rate to compare.
+        ASSERT_EQ (desktop.boxes.size(), 1u);
+        const auto& box = desktop.boxes[0];
+        EXPECT_EQ (box.request.title, "Failed to load spectrum");
+        EXPECT_EQ (box.request.message, "The file could not be read as a spectrum:\n" + file.getFullPathName());
+        EXPECT_EQ (box.request.icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ (box.request.confirmButton, "") << "one OK button";
+        EXPECT_EQ (box.associatedComponent, ed.editor.get());
+
+        EXPECT_EQ (pluginSettings().getSpectrumSavePath(), file.getParentDirectory().getFullPathName());
+        EXPECT_TRUE (settingsFile().loadFileAsString().contains ("malformed")) << "the settings are written";
     }
 }
 
@@ -546,4 +593,132 @@ TEST_F (EditorActions, AnAddedExtensionThatNamesAnExistingFileAsksFirst)
         desktop.boxes[0].answer (replace);
         EXPECT_EQ (loadSpectrumFile (existing).has_value(), replace);
     }
+}
+
+//==============================================================================
+// Without a compositor, a closed dialog's or box's picture stays over the
+// editor until the editor repaints.
+namespace
+{
+// Tells of each repaint of the whole component; a child's repaint reaches it
+// as an area and is not told. The framework passes both to the component's
+// cached image, which is otherwise only painted from.
+class RepaintListener final : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintListener (std::function<void()> callback) : onRepaint (std::move (callback)) {}
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        onRepaint();
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>&) override { return true; }
+    void releaseResources() override {}
+
+private:
+    std::function<void()> onRepaint;
+};
+
+// The editor shown (a hidden one asks for no repaint), each of its repaints
+// recorded with what the test wants to know at that moment.
+struct EditorRepaints : public EditorActions
+{
+    EditorRepaints()
+    {
+        ed.editor->setVisible (true);
+        EXPECT_TRUE (pumpPostedMessages()) << "the size step that showing the editor posts";
+        ed.editor->setCachedComponentImage (new RepaintListener ([this] { repaints.push_back (seen()); }));
+        repaints.clear();
+    }
+
+    // The listener records into members that go before the editor does.
+    ~EditorRepaints() override
+    {
+        if (ed.editor != nullptr)
+            ed.editor->setCachedComponentImage (nullptr);
+    }
+
+    std::function<int()> seen = [] { return 0; };
+    std::vector<int> repaints;
+};
+} // namespace
+
+TEST_F (EditorRepaints, AfterEachFileDialogHasBeenAnswered)
+{
+    auto& engine = ed.engine();
+    const auto file = folder.file ("side.spectrum");
+    ASSERT_TRUE (saveSpectrumFile (file, { 48000, rampValues (1.0f, 0.0f) }));
+
+    // Chosen: the side is loaded by the time of the repaint.
+    seen = [&] { return sideOf (engine, SpectrumSide::target).count; };
+    chooseFromSideMenu (SpectrumSide::target, 2);
+    EXPECT_TRUE (repaints.empty()) << "not while the dialog is open";
+    answerDialog (file);
+    EXPECT_EQ (repaints, std::vector<int> { 1 });
+
+    // Cancelled, from each dialog.
+    seen = [] { return 0; };
+    for (int item : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (item);
+        repaints.clear();
+        chooseFromSideMenu (SpectrumSide::target, item);
+        answerDialog (juce::File());
+        EXPECT_EQ (repaints.size(), 1u);
+    }
+    repaints.clear();
+    click (ed.ui().exportButton());
+    answerDialog (juce::File());
+    EXPECT_EQ (repaints.size(), 1u);
+    EXPECT_TRUE (desktop.boxes.empty());
+}
+
+TEST_F (EditorRepaints, AfterEachBoxHasBeenClosed)
+{
+    auto& engine = ed.engine();
+    seen = [this] { return (int) desktop.boxes.size(); };
+
+    // A warning: the dialog's repaint comes with the box already shown, the
+    // box's when it is closed.
+    const auto bad = folder.file ("bad.spectrum");
+    ASSERT_TRUE (writeBytes (bad, std::string ("no spectrum")));
+    chooseFromSideMenu (SpectrumSide::source, 2);
+    answerDialog (bad);
+    ASSERT_EQ (desktop.boxes.size(), 1u);
+    EXPECT_EQ (repaints, std::vector<int> { 1 });
+    desktop.boxes[0].answer (true);
+    EXPECT_EQ (repaints, (std::vector<int> { 1, 1 }));
+
+    // "File Exists", declined and confirmed: the repaint follows the write.
+    engine.setTargetSpectrum (rampValues (1.0f, 0.0f));
+    const auto existing = folder.file ("take.spectrum");
+    seen = [&existing] { return loadSpectrumFile (existing).has_value() ? 1 : 0; };
+
+    for (const bool replace : { false, true })
+    {
+        SCOPED_TRACE (replace);
+        ASSERT_TRUE (writeBytes (existing, std::string ("keep me")));
+        desktop.boxes.clear();
+        chooseFromSideMenu (SpectrumSide::target, 3);
+        answerDialog (folder.file ("take"));
+        ASSERT_EQ (desktop.boxes.size(), 1u);
+        ASSERT_EQ (desktop.boxes[0].request.title, "File Exists");
+        EXPECT_EQ (desktop.boxes[0].associatedComponent, ed.editor.get());
+
+        repaints.clear();
+        desktop.boxes[0].answer (replace);
+        EXPECT_EQ (repaints, std::vector<int> { replace ? 1 : 0 });
+    }
+
+    // A box closed after the editor: nothing is touched.
+    seen = [] { return 0; };
+    desktop.boxes.clear();
+    chooseFromSideMenu (SpectrumSide::source, 2);
+    answerDialog (bad);
+    ASSERT_EQ (desktop.boxes.size(), 1u);
+    auto late = desktop.boxes[0].answer;
+    ed.closeEditor();
+    late (true);
 }

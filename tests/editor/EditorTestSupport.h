@@ -84,14 +84,16 @@ public:
     {
         MessageBoxRequest request;
         MessageBoxAnswer answer;
+        juce::Component* associatedComponent = nullptr;
     };
 
     DesktopRecorder()
     {
         auto& r = desktopReplacements();
         r.openUrl = [this] (const juce::URL& url) { urls.push_back (url.toString (true)); };
-        r.showMessageBox = [this] (const MessageBoxRequest& request, MessageBoxAnswer answer) {
-            boxes.push_back ({ request, std::move (answer) });
+        r.showMessageBox = [this] (const MessageBoxRequest& request, juce::Component* associated,
+                                   MessageBoxAnswer answer) {
+            boxes.push_back ({ request, std::move (answer), associated });
         };
         r.showMenu = [this] (const juce::PopupMenu& menu, MenuAnswer answer) {
             menus.push_back ({ menu, std::move (answer) });

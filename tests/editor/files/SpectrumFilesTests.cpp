@@ -255,6 +255,25 @@ const ParseCase parseCases[] = {
     { "OnlyTheRateLine", [] { return std::string ("48000"); }, false },
     { "ExactlyTheSizeLimit", [] { return paddedTo (spectrumfile::maximumBytes); }, true, 48000, 8191, 8191.5f },
     { "OneByteOverTheSizeLimit", [] { return paddedTo (spectrumfile::maximumBytes + 1); }, false },
+    // Far more lines than a spectrum has, within the size limit.
+    { "AMebibyteOfLineEnds", [] { return std::string (spectrumfile::maximumBytes, '\n'); }, false },
+    { "LineEndsUpToTheSizeLimitAfterTheValues",
+      []
+      {
+          auto text = join (plainLines());
+          return text + std::string (spectrumfile::maximumBytes - text.size(), '\r');
+      },
+      false },
+    // An LF followed by a CR ends two lines: the empty line between them is
+    // value line 3.
+    { "LfThenCrEndsTwoLines",
+      []
+      {
+          auto lines = plainLines();
+          lines.erase (lines.begin() + 4);
+          return join ({ lines.begin(), lines.begin() + 4 }) + "\n\r" + join ({ lines.begin() + 4, lines.end() });
+      },
+      true, 48000, 3, 0.0f },
 };
 
 // Failures name the case instead of dumping its bytes.
