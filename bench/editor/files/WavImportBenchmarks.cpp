@@ -1,9 +1,9 @@
 // "Load .wav IR" runs on the message thread, so reading a file for the
 // analysis must take a small fraction of a second whatever the file holds.
-// Two files, written once to a temporary folder: a 10 MB file of a million
-// tiny chunks (the walk over the chunks is what costs) and a whole song, five
-// minutes of 48 kHz stereo 24-bit samples (86 MB, of which the analysis needs
-// the first 16384 frames).
+// The files, written once to a temporary folder: a 10 MB file of a million
+// tiny chunks (the walk over the chunks is what costs), one of as many chunks
+// as the import walks, and a whole song, five minutes of 48 kHz stereo 24-bit
+// samples (86 MB, of which the analysis needs the first 16384 frames).
 
 #include "WavImport.h"
 
@@ -73,6 +73,24 @@ Bytes manyTinyChunks()
     return b;
 }
 
+// As many one-frame chunks as the import walks before it gives up, the last
+// of them the samples: the slowest walk of a file that loads.
+Bytes chunksUpToTheLimit()
+{
+    auto b = startWav (1, 48000, 16);
+    for (int i = 2; i < wavimport::maximumChunks; ++i)
+    {
+        putId (b, "junk");
+        put32 (b, 2);
+        put16 (b, 0);
+    }
+    putId (b, "data");
+    put32 (b, 2);
+    put16 (b, 1000);
+    finish (b);
+    return b;
+}
+
 // Five minutes at 48 kHz, stereo, 24 bits: a plain format and data chunk.
 Bytes wholeSong()
 {
@@ -105,7 +123,7 @@ public:
 
     ~BenchFiles() { folder.deleteRecursively(); }
 
-    juce::File manyChunks, song;
+    juce::File manyChunks, chunksAtTheLimit, song;
 
 private:
     BenchFiles()
@@ -114,6 +132,7 @@ private:
     {
         folder.createDirectory();
         manyChunks = write ("many-chunks.wav", manyTinyChunks());
+        chunksAtTheLimit = write ("chunks-at-the-limit.wav", chunksUpToTheLimit());
         song = write ("song.wav", wholeSong());
     }
 
@@ -144,6 +163,12 @@ void BM_ReadWavManyTinyChunks (benchmark::State& state)
     readFile (state, BenchFiles::get().manyChunks);
 }
 BENCHMARK (BM_ReadWavManyTinyChunks)->Unit (benchmark::kMillisecond);
+
+void BM_ReadWavChunksUpToTheLimit (benchmark::State& state)
+{
+    readFile (state, BenchFiles::get().chunksAtTheLimit);
+}
+BENCHMARK (BM_ReadWavChunksUpToTheLimit)->Unit (benchmark::kMillisecond);
 
 void BM_ReadWavWholeSong (benchmark::State& state)
 {
