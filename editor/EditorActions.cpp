@@ -262,9 +262,13 @@ void DunmarrowAudioProcessorEditor::loadWavAsSpectrum (SpectrumSide side, const 
 
     const auto input = readWavForAnalysis (wavFormat, chosen);
 
-    if (! input || ! engine().analyseWavToSpectrum (input->samples, input->sampleRate, side == SpectrumSide::source))
+    if (! input)
         showMessage (juce::MessageBoxIconType::WarningIcon, "Failed to load WAV",
                      "The file could not be read as a WAV file:\n" + chosen.getFullPathName());
+    else if (! engine().analyseWavToSpectrum (input->samples, input->sampleRate, side == SpectrumSide::source))
+        showMessage (juce::MessageBoxIconType::WarningIcon, "Failed to load WAV",
+                     "The file was read, but its samples are so large that their spectrum cannot be used:\n"
+                         + chosen.getFullPathName());
 
     pluginSettings().save();
 }

@@ -11,6 +11,9 @@
 
 namespace
 {
+// Enough for the chunk headers of a small file, or the samples read, at once.
+constexpr int bufferBytes = 1 << 16;
+
 bool isRegularFile (const juce::File& file)
 {
     std::error_code error;
@@ -43,10 +46,19 @@ std::optional<WavAnalysisInput> readWavForAnalysis (juce::WavAudioFormat& format
     if (! isRegularFile (file))
         return std::nullopt;
 
-    std::optional<juce::MemoryBlock> essentials;
+    juce::FileInputStream stream (file);
 
-    if (const std::unique_ptr<juce::InputStream> stream = file.createInputStream())
-        essentials = copyWavEssentials (*stream, wavimport::maximumSamples, wavimport::maximumChannels);
+    if (! stream.openedOk())
+        return std::nullopt;
+
+    juce::BufferedInputStream buffered (stream, bufferBytes);
+    return readWavForAnalysis (format, buffered);
+}
+
+std::optional<WavAnalysisInput> readWavForAnalysis (juce::WavAudioFormat& format, juce::InputStream& stream)
+{
+    const auto essentials =
+        copyWavEssentials (stream, wavimport::maximumSamples, wavimport::maximumChannels, wavimport::maximumChunks);
 
     if (! essentials)
         return std::nullopt;

@@ -443,11 +443,12 @@ TEST_F (EditorActions, WavImportSetsTheSideOrLeavesItAndTells)
     EXPECT_EQ (sideOf (engine, SpectrumSide::source).sum, std::vector<float> (8192, 1.0f));
     ASSERT_EQ (desktop.boxes.size(), 1u);
     EXPECT_EQ (desktop.boxes[0].request.title, "Failed to load WAV");
-    EXPECT_TRUE (desktop.boxes[0].request.message.contains (notWav.getFullPathName()));
+    EXPECT_EQ (desktop.boxes[0].request.message,
+               "The file could not be read as a WAV file:\n" + notWav.getFullPathName());
     EXPECT_EQ (pluginSettings().getSpectrumSavePath(), folder.get().getFullPathName()) << "the folder is kept";
 
     // Samples so large that the spectrum overflows: the side stays, the user
-    // is told.
+    // is told that the file was read.
     const auto loud = folder.file ("loud.wav");
     {
         juce::AudioBuffer<float> samples (1, 100);
@@ -461,7 +462,35 @@ TEST_F (EditorActions, WavImportSetsTheSideOrLeavesItAndTells)
     EXPECT_EQ (sideOf (engine, SpectrumSide::source).sum, std::vector<float> (8192, 1.0f));
     ASSERT_EQ (desktop.boxes.size(), 2u);
     EXPECT_EQ (desktop.boxes[1].request.title, "Failed to load WAV");
-    EXPECT_TRUE (desktop.boxes[1].request.message.contains (loud.getFullPathName()));
+    EXPECT_EQ (desktop.boxes[1].request.message,
+               "The file was read, but its samples are so large that their spectrum cannot be used:\n"
+                   + loud.getFullPathName());
+}
+
+// A recording cut short, its sizes never written back, loads the frames
+// present into the side without a word.
+TEST_F (EditorActions, WavImportLoadsAnInterruptedRecording)
+{
+    auto& engine = ed.engine();
+    const auto wav = folder.file ("interrupted.wav");
+    {
+        juce::AudioBuffer<float> impulse (1, 4000);
+        impulse.clear();
+        impulse.setSample (0, 0, 1.0f);
+        ASSERT_TRUE (writeFloatWav (wav, impulse));
+    }
+    const auto dataStart = (size_t) wav.getSize() - 4000 * 4;
+    auto bytes = fileBytes (wav);
+    bytes.resize (dataStart + 3000 * 4 + 2);
+    ASSERT_TRUE (writeBytes (wav, bytes));
+
+    chooseFromSideMenu (SpectrumSide::target, 1);
+    answerDialog (wav);
+
+    const auto target = sideOf (engine, SpectrumSide::target);
+    EXPECT_EQ (target.count, 1);
+    EXPECT_EQ (target.sum, std::vector<float> (8192, 1.0f));
+    EXPECT_TRUE (desktop.boxes.empty());
 }
 
 //==============================================================================

@@ -1,4 +1,6 @@
-// Reading a WAV file for the analysis: what is read from good files, what
+// Reading a WAV file for the analysis: what is read from good files, from
+// interrupted recordings and from the unusual files the framework's reader
+// accepts (each beside a complete, well-formed file of the same frames), what
 // the engine's analysis makes of it, and malformed files that must change
 // nothing, report failure, keep no file open and neither crash, hang nor
 // allocate without bound.
@@ -7,20 +9,21 @@
 #include "ManualEngine.h"
 #include "ParameterMapping.h"
 #include "SpectrumMatchEngine.h"
+#include "WavBytes.h"
 #include "WavImport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
+#include <ostream>
 #include <sys/stat.h>
 
 using namespace editortest;
 
 namespace
 {
-using Bytes = std::vector<std::uint8_t>;
 constexpr double twoPi = 6.283185307179586;
 
 // WAV files written by the framework's own writer.
@@ -51,85 +54,6 @@ std::vector<float> sine (double hz, double rate, int n, float amplitude)
     for (int i = 0; i < n; ++i)
         v[(size_t) i] = amplitude * (float) std::sin (twoPi * hz * i / rate);
     return v;
-}
-
-//==============================================================================
-// WAV files put together byte by byte, for the malformed ones.
-void append (Bytes& b, const Bytes& more)
-{
-    b.insert (b.end(), more.begin(), more.end());
-}
-
-Bytes le16 (std::uint16_t v)
-{
-    return { (std::uint8_t) v, (std::uint8_t) (v >> 8) };
-}
-
-Bytes le32 (std::uint32_t v)
-{
-    return { (std::uint8_t) v, (std::uint8_t) (v >> 8), (std::uint8_t) (v >> 16), (std::uint8_t) (v >> 24) };
-}
-
-Bytes text (const char* s)
-{
-    return Bytes (s, s + std::strlen (s));
-}
-
-struct Chunk
-{
-    const char* id;
-    Bytes payload;
-    std::optional<std::uint32_t> declaredSize = std::nullopt; // instead of the payload's size
-};
-
-Bytes fmt (std::uint16_t format, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits)
-{
-    const auto blockAlign = (std::uint16_t) (channels * bits / 8);
-    Bytes p;
-    append (p, le16 (format));
-    append (p, le16 (channels));
-    append (p, le32 (rate));
-    append (p, le32 (rate * blockAlign));
-    append (p, le16 (blockAlign));
-    append (p, le16 (bits));
-    return p;
-}
-
-Bytes pcm16 (const std::vector<std::int16_t>& samples)
-{
-    Bytes p;
-    for (const auto s : samples)
-        append (p, le16 ((std::uint16_t) s));
-    return p;
-}
-
-Bytes float32 (const std::vector<float>& samples)
-{
-    Bytes p;
-    for (const float s : samples)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &s, 4);
-        append (p, le32 (bits));
-    }
-    return p;
-}
-
-Bytes riff (const std::vector<Chunk>& chunks)
-{
-    Bytes body = text ("WAVE");
-    for (const auto& c : chunks)
-    {
-        append (body, text (c.id));
-        append (body, le32 (c.declaredSize.value_or ((std::uint32_t) c.payload.size())));
-        append (body, c.payload);
-        if (c.payload.size() % 2 != 0)
-            body.push_back (0);
-    }
-    Bytes file = text ("RIFF");
-    append (file, le32 ((std::uint32_t) body.size()));
-    append (file, body);
-    return file;
 }
 
 Bytes mono16 (std::uint32_t rate)
@@ -220,6 +144,280 @@ TEST (WavImport, ReadsChannel0OfGoodFiles)
 }
 
 //==============================================================================
+// Interrupted recordings, damaged trailing chunks and the formats the reader
+// accepts load what a complete, well-formed file of the same frames holds.
+namespace
+{
+// Frames of 16-bit stereo, each value its own so that a shift shows.
+Bytes stereoFrames (int frames, int seed = 0)
+{
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto left = (std::int16_t) ((i * 977 + seed * 5003) % 30011 - 15000);
+        samples.push_back (left);
+        samples.push_back ((std::int16_t) -left);
+    }
+    return pcm16 (samples);
+}
+
+// Frames of 24-bit samples, on as many channels.
+Bytes frames24 (int frames, int channels)
+{
+    Bytes p;
+    for (int i = 0; i < frames * channels; ++i)
+    {
+        const auto v = (std::uint32_t) (i * 40503 + 11) & 0xffffff;
+        append (p, { (std::uint8_t) v, (std::uint8_t) (v >> 8), (std::uint8_t) (v >> 16) });
+    }
+    return p;
+}
+
+Bytes stereoFile (const Bytes& frames)
+{
+    return riff ({ { "fmt ", fmt (1, 2, 48000, 16) }, { "data", frames } });
+}
+
+// The bytes before the samples of a file of one plain format chunk and one
+// data chunk.
+constexpr size_t plainHeaderBytes = 44;
+
+// An interrupted recording: the file ends after the whole frames and as many
+// bytes more, its sizes claiming all 100 frames.
+Bytes interrupted (int wholeFrames, size_t moreBytes)
+{
+    return cut (stereoFile (stereoFrames (100)), plainHeaderBytes + (size_t) wholeFrames * 4 + moreBytes);
+}
+
+// A stereo file with that many tiny chunks before its format and samples.
+Bytes afterJunkChunks (int count)
+{
+    std::vector<Chunk> list ((size_t) count, Chunk { "junk", { 1, 2 } });
+    list.push_back ({ "fmt ", fmt (1, 2, 48000, 16) });
+    list.push_back ({ "data", stereoFrames (60) });
+    return riff (list);
+}
+
+// Channel 0 counts up, the others hold a pattern of their own.
+Bytes manyChannels16 (int frames, int channels)
+{
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples.push_back ((std::int16_t) (c == 0 ? 100 * i - 1000 : (c * 131 + i * 7) % 20000));
+    return pcm16 (samples);
+}
+
+struct LoadingCase
+{
+    const char* name;
+    std::function<Bytes()> bytes;
+    std::function<Bytes()> complete; // the same frames, well formed
+};
+
+void PrintTo (const LoadingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const LoadingCase loadingFiles[] = {
+    { "CutAtAFrame", [] { return interrupted (60, 0); }, [] { return stereoFile (stereoFrames (60)); } },
+    { "CutOneByteIntoAFrame", [] { return interrupted (60, 1); }, [] { return stereoFile (stereoFrames (60)); } },
+    { "CutTwoBytesIntoAFrame", [] { return interrupted (60, 2); }, [] { return stereoFile (stereoFrames (60)); } },
+    { "CutThreeBytesIntoAFrame", [] { return interrupted (60, 3); }, [] { return stereoFile (stereoFrames (60)); } },
+    { "CutAfterOneFrame", [] { return interrupted (1, 1); }, [] { return stereoFile (stereoFrames (1)); } },
+    // Sizes never written back: a recorder's placeholders.
+    { "InterruptedWithPlaceholderSizes",
+      [] {
+          return riff ({ { "fmt ", fmt (1, 2, 48000, 16) }, { "data", stereoFrames (60), 0xffffffffu } }, 0xffffffffu);
+      },
+      [] { return stereoFile (stereoFrames (60)); } },
+    // Only the first 16384 frames are read, of either.
+    { "CutPastTheFramesAnalysed",
+      []
+      {
+          return cut (riff ({ { "fmt ", fmt (1, 1, 48000, 24) }, { "data", frames24 (20000, 1) } }),
+                      plainHeaderBytes + 17000 * 3 + 2);
+      },
+      [] {
+          return riff ({ { "fmt ", fmt (1, 1, 48000, 24) }, { "data", frames24 (17000, 1) } });
+      } },
+    { "RiffSizeLargerThanTheFile",
+      [] {
+          return riff ({ { "fmt ", fmt (1, 2, 48000, 16) }, { "data", stereoFrames (60) } }, 0x7fffffffu);
+      },
+      [] { return stereoFile (stereoFrames (60)); } },
+    { "DamagedListAfterTheData",
+      []
+      {
+          return riff ({ { "fmt ", fmt (1, 2, 48000, 16) },
+                         { "data", stereoFrames (60) },
+                         { "LIST", text ("INFOIART"), 100000u } });
+      },
+      [] { return stereoFile (stereoFrames (60)); } },
+    { "DamagedUnknownChunkAfterTheData",
+      []
+      {
+          return riff ({ { "fmt ", fmt (1, 2, 48000, 16) },
+                         { "data", stereoFrames (60) },
+                         { "junk", text ("abcdef"), 0x80000000u } });
+      },
+      [] { return stereoFile (stereoFrames (60)); } },
+    { "ChunkHeaderCutShortAfterTheData",
+      []
+      {
+          auto bytes = riff ({ { "fmt ", fmt (1, 2, 48000, 16) }, { "data", stereoFrames (60) } }, 0xffffffffu);
+          append (bytes, text ("LIST\x10"));
+          return bytes;
+      },
+      [] { return stereoFile (stereoFrames (60)); } },
+    // The reader uses the last data chunk it meets.
+    { "TwoDataChunks",
+      []
+      {
+          return riff ({ { "fmt ", fmt (1, 2, 48000, 16) },
+                         { "data", stereoFrames (50, 1) },
+                         { "data", stereoFrames (30, 2) } });
+      },
+      [] { return stereoFile (stereoFrames (30, 2)); } },
+    { "SecondDataChunkCutShort",
+      []
+      {
+          return riff ({ { "fmt ", fmt (1, 2, 48000, 16) },
+                         { "data", stereoFrames (50, 1) },
+                         { "data", stereoFrames (30, 2), 4000u } });
+      },
+      [] { return stereoFile (stereoFrames (30, 2)); } },
+    // Once the reader has met a floating-point format it decodes floats.
+    { "FloatFormatBeforeAPcmOne",
+      []
+      {
+          return riff ({ { "fmt ", fmt (3, 1, 48000, 32) },
+                         { "fmt ", fmt (1, 1, 48000, 32) },
+                         { "data", float32 ({ 0.5f, -0.25f, 0.125f }) } });
+      },
+      [] {
+          return riff ({ { "fmt ", fmt (3, 1, 48000, 32) }, { "data", float32 ({ 0.5f, -0.25f, 0.125f }) } });
+      } },
+    { "ChunksUpToTheLimit", [] { return afterJunkChunks (wavimport::maximumChunks - 2); },
+      [] { return stereoFile (stereoFrames (60)); } },
+    { "ExtensiblePcm",
+      [] {
+          return riff (
+              { { "fmt ", extensibleFmt (2, 48000, 24, 0x3, pcmSubFormat()) }, { "data", frames24 (300, 2) } });
+      },
+      [] {
+          return riff ({ { "fmt ", fmt (1, 2, 48000, 24) }, { "data", frames24 (300, 2) } });
+      } },
+    { "ExtensibleFloat",
+      []
+      {
+          return riff ({ { "fmt ", extensibleFmt (1, 44100, 32, 0x4, floatSubFormat()) },
+                         { "data", float32 ({ 0.5f, -0.25f, 0.125f }) } });
+      },
+      [] {
+          return riff ({ { "fmt ", fmt (3, 1, 44100, 32) }, { "data", float32 ({ 0.5f, -0.25f, 0.125f }) } });
+      } },
+    { "ExtensibleAmbisonic",
+      []
+      {
+          return riff ({ { "fmt ", extensibleFmt (4, 48000, 16, 0, ambisonicSubFormat()) },
+                         { "data", manyChannels16 (50, 4) } });
+      },
+      [] {
+          return riff ({ { "fmt ", fmt (1, 4, 48000, 16) }, { "data", manyChannels16 (50, 4) } });
+      } },
+    // The reader would number the channels past the last speaker it knows.
+    { "ExtensibleWith200Channels",
+      []
+      {
+          return riff ({ { "fmt ", extensibleFmt (200, 48000, 16, 0x3ffff, pcmSubFormat()) },
+                         { "data", manyChannels16 (20, 200) } });
+      },
+      [] {
+          return riff ({ { "fmt ", fmt (1, 200, 48000, 16) }, { "data", manyChannels16 (20, 200) } });
+      } },
+    { "Rf64",
+      [] {
+          return rf64 ({ { "fmt ", fmt (1, 2, 48000, 16) }, { "data", stereoFrames (60), 0xffffffffu } }, 240);
+      },
+      [] { return stereoFile (stereoFrames (60)); } },
+    { "Rf64Interrupted",
+      [] {
+          return rf64 ({ { "fmt ", fmt (1, 2, 48000, 16) }, { "data", stereoFrames (60), 0xffffffffu } }, 400);
+      },
+      [] { return stereoFile (stereoFrames (60)); } },
+    // Past 64 bits a sample the reader takes the frame size from the byte rate.
+    { "FrameSizeFromTheByteRate",
+      []
+      {
+          auto format = fmt (1, 1, 48000, 16);
+          format[14] = format[15] = 0xff;
+          return riff ({ { "fmt ", format }, { "data", pcm16 ({ 1000, -1000, 500, 0 }) } });
+      },
+      [] { return mono16 (48000); } },
+};
+
+class WavImportLoads : public ::testing::TestWithParam<LoadingCase>
+{
+};
+} // namespace
+
+TEST_P (WavImportLoads, WhatTheCompleteFileHolds)
+{
+    ScratchFolder scratch;
+    juce::WavAudioFormat format;
+    const auto file = scratch.file ("input.wav");
+    const auto completeFile = scratch.file ("complete.wav");
+    ASSERT_TRUE (writeBytes (file, GetParam().bytes()));
+    ASSERT_TRUE (writeBytes (completeFile, GetParam().complete()));
+
+    const auto complete = readWavForAnalysis (format, completeFile);
+    ASSERT_TRUE (complete.has_value()) << "the complete file is a good one";
+    const auto input = readWavForAnalysis (format, file);
+    ASSERT_TRUE (input.has_value());
+
+    EXPECT_EQ (input->sampleRate, complete->sampleRate);
+    ASSERT_EQ (input->samples.getNumSamples(), complete->samples.getNumSamples());
+    for (int i = 0; i < input->samples.getNumSamples(); ++i)
+        ASSERT_EQ (input->samples.getSample (0, i), complete->samples.getSample (0, i)) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, WavImportLoads, ::testing::ValuesIn (loadingFiles),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// The spectrum of an interrupted recording is the one of the frames present.
+TEST (WavImport, InterruptedRecordingAnalysesLikeTheCompleteFile)
+{
+    ScratchFolder scratch;
+    juce::WavAudioFormat format;
+    const auto tone = sine (1234.5, 48000.0, 12000, 0.5f);
+    const auto whole = scratch.file ("whole.wav");
+    const auto complete = scratch.file ("complete.wav");
+    ASSERT_TRUE (writeWav (whole, { tone }, 48000.0, 24));
+    ASSERT_TRUE (writeWav (complete, { std::vector<float> (tone.begin(), tone.begin() + 9000) }, 48000.0, 24));
+
+    // Cut after 9000 frames and one byte, the sizes claiming all 12000.
+    const auto dataStart = (size_t) complete.getSize() - 9000 * 3;
+    ASSERT_TRUE (writeBytes (whole, cut (fileBytes (whole), dataStart + 9000 * 3 + 1)));
+
+    std::vector<std::vector<float>> sums;
+    for (const auto& file : { whole, complete })
+    {
+        const auto input = readWavForAnalysis (format, file);
+        ASSERT_TRUE (input.has_value());
+        ASSERT_EQ (input->samples.getNumSamples(), 9000);
+
+        auto engine = makeManualEngine();
+        ASSERT_TRUE (engine->analyseWavToSpectrum (input->samples, input->sampleRate, false));
+        sums.emplace_back (16384);
+        ASSERT_EQ (engine->copySpectrumSum (SpectrumSide::target, sums.back().data()), 1);
+    }
+
+    EXPECT_EQ (sums[0], sums[1]);
+}
+
+//==============================================================================
 namespace
 {
 struct BadFile
@@ -244,10 +442,6 @@ const BadFile badFiles[] = {
     { "NoSamples",
       [] {
           return riff ({ { "fmt ", fmt (1, 1, 48000, 16) }, { "data", {} } });
-      } },
-    { "HugeDataSize",
-      [] {
-          return riff ({ { "fmt ", fmt (1, 1, 48000, 16) }, { "data", pcm16 ({ 1, 2, 3, 4 }), 0xfffffff0u } });
       } },
     { "ZeroChannels",
       [] {
@@ -275,21 +469,6 @@ const BadFile badFiles[] = {
       [] {
           return withSamples ({ 0.5f, 0.25f, -std::numeric_limits<float>::infinity() });
       } },
-    // The reader would allocate the claimed 4 GiB before reading the chunk.
-    { "HugeMetadataChunk",
-      []
-      {
-          return riff ({ { "fmt ", fmt (1, 1, 48000, 16) },
-                         { "data", pcm16 ({ 1, 2 }) },
-                         { "smpl", Bytes (36, 0), 0xffffff00u } });
-      } },
-    // The reader would never leave a sub-chunk list that runs past the end.
-    { "SubChunksPastTheEnd",
-      []
-      {
-          return riff (
-              { { "fmt ", fmt (1, 1, 48000, 16) }, { "data", pcm16 ({ 1, 2 }) }, { "LIST", text ("adtl"), 1000u } });
-      } },
     // The reader's read loop never ends for a frame larger than its buffer.
     { "TooManyChannels",
       [] {
@@ -302,6 +481,67 @@ const BadFile badFiles[] = {
     { "FormatShorterThanItsFields",
       [] {
           return riff ({ { "fmt ", Bytes (8, 1) }, { "data", pcm16 ({ 1, 2 }) } });
+      } },
+    // Damage before the format or the samples leaves nothing to read.
+    { "DamagedChunkBeforeTheData",
+      []
+      {
+          return riff ({ { "fmt ", fmt (1, 1, 48000, 16) },
+                         { "LIST", text ("INFOIART"), 100000u },
+                         { "data", pcm16 ({ 1, 2 }) } });
+      } },
+    { "DamagedFormatChunk",
+      [] {
+          return riff ({ { "fmt ", fmt (1, 1, 48000, 16), 1000u }, { "data", pcm16 ({ 1, 2 }) } });
+      } },
+    { "CutInsideTheDataHeader", [] { return cut (stereoFile (stereoFrames (100)), plainHeaderBytes - 4); } },
+    { "CutAfterTheDataHeader", [] { return interrupted (0, 0); } },
+    { "CutBeforeTheFirstWholeFrame", [] { return interrupted (0, 3); } },
+    { "FormatOnlyAfterTheData",
+      [] {
+          return riff ({ { "data", pcm16 ({ 1, 2 }) }, { "fmt ", fmt (1, 1, 48000, 16) } });
+      } },
+    // The reader uses the last data chunk, here one without samples.
+    { "LastDataChunkEmpty",
+      [] {
+          return riff ({ { "fmt ", fmt (1, 1, 48000, 16) }, { "data", pcm16 ({ 1, 2 }) }, { "data", {} } });
+      } },
+    { "ManyTinyChunks", [] { return afterJunkChunks (100000); } },
+    { "OneChunkPastTheLimit", [] { return afterJunkChunks (wavimport::maximumChunks - 1); } },
+    { "ExtensibleShorterThanItsFields",
+      []
+      {
+          auto format = fmt (0xfffe, 1, 48000, 16);
+          append (format, le16 (0));
+          return riff ({ { "fmt ", format }, { "data", pcm16 ({ 1, 2 }) } });
+      } },
+    { "ExtensibleOfAnotherSubFormat",
+      []
+      {
+          auto adpcm = pcmSubFormat();
+          adpcm[0] = 2;
+          return riff ({ { "fmt ", extensibleFmt (1, 48000, 16, 0x4, adpcm) }, { "data", pcm16 ({ 1, 2 }) } });
+      } },
+    { "ExtensibleWith300Channels",
+      []
+      {
+          return riff (
+              { { "fmt ", extensibleFmt (300, 48000, 16, 0xffffffffu, pcmSubFormat()) }, { "data", Bytes (6000, 0) } });
+      } },
+    { "OggVorbisInside",
+      [] {
+          return riff ({ { "fmt ", fmt (0x674f, 1, 48000, 16) }, { "data", pcm16 ({ 1, 2 }) } });
+      } },
+    { "Rf64WithoutItsSizes",
+      []
+      {
+          auto bytes = riff ({ { "fmt ", fmt (1, 1, 48000, 16) }, { "data", pcm16 ({ 1, 2 }) } });
+          std::copy_n ("RF64", 4, bytes.begin());
+          return bytes;
+      } },
+    { "Rf64WithAnEmptyDataSize",
+      [] {
+          return rf64 ({ { "fmt ", fmt (1, 1, 48000, 16) }, { "data", pcm16 ({ 1, 2 }), 0xffffffffu } }, 0);
       } },
 };
 
@@ -351,14 +591,6 @@ INSTANTIATE_TEST_SUITE_P (Cases, WavImportRefuses, ::testing::ValuesIn (badFiles
 // file's samples load.
 namespace
 {
-Bytes repeated (const Bytes& unit, size_t times)
-{
-    Bytes all;
-    for (size_t i = 0; i < times; ++i)
-        append (all, unit);
-    return all;
-}
-
 Bytes withMetadata (const char* id, const Bytes& payload)
 {
     return riff ({ { "fmt ", fmt (1, 1, 48000, 16) }, { id, payload }, { "data", pcm16 ({ 1000, -1000, 500, 0 }) } });
@@ -379,6 +611,23 @@ const BadFile hostileMetadata[] = {
     // The reader's XML parser recurses once per level.
     { "DeeplyNestedIxml", [] { return withMetadata ("iXML", repeated (text ("<a>"), 100000)); } },
     { "DeeplyNestedAxml", [] { return withMetadata ("axml", repeated (text ("<a>"), 100000)); } },
+    // Damaged chunks after the samples end the file there. The reader would
+    // allocate the claimed 4 GiB before reading the first.
+    { "HugeMetadataChunkAfterTheData",
+      []
+      {
+          return riff ({ { "fmt ", fmt (1, 1, 48000, 16) },
+                         { "data", pcm16 ({ 1000, -1000, 500, 0 }) },
+                         { "smpl", Bytes (36, 0), 0xffffff00u } });
+      } },
+    // The reader would never leave a sub-chunk list that runs past the end.
+    { "SubChunksPastTheEndAfterTheData",
+      []
+      {
+          return riff ({ { "fmt ", fmt (1, 1, 48000, 16) },
+                         { "data", pcm16 ({ 1000, -1000, 500, 0 }) },
+                         { "LIST", text ("adtl"), 1000u } });
+      } },
 };
 
 class WavImportSkipsMetadata : public ::testing::TestWithParam<BadFile>
