@@ -1,11 +1,13 @@
 #pragma once
 
-// The one file that a fuzz checker writes every input to, so that the input
-// reaches a reader through the file system as a chosen file would. It sits in
-// a new folder in memory (/dev/shm) when there is one, else under TMPDIR or
-// /tmp; the folder goes with the object. Plain system calls: one open, write
-// and close an input, no temporary name, nothing that grows from input to
-// input.
+// The file that a fuzz checker writes an input to, so that the input reaches
+// a reader through the file system as a chosen file would. It lives in
+// memory (/dev/shm) when it can, else under TMPDIR or /tmp, is named after
+// the process and exists only from write() to remove(): a fuzzing process
+// ends without running destructors (a finding aborts it, and a fork-mode job
+// exits as it is), so anything longer-lived would be left behind by every
+// one of them. Plain system calls, no temporary name, nothing that grows
+// from input to input.
 
 #include <juce_core/juce_core.h>
 
@@ -26,32 +28,27 @@ public:
 
         for (const char* parent : parents)
         {
-            if (parent == nullptr || access (parent, W_OK) != 0)
-                continue;
-
-            std::string path = std::string (parent) + "/corvalume-fuzz-XXXXXX";
-
-            if (mkdtemp (path.data()) != nullptr)
+            if (parent != nullptr && access (parent, W_OK) == 0)
             {
-                folder = juce::File (path);
-                file = folder.getChildFile (name);
+                path = std::string (parent) + "/corvalume-fuzz-" + std::to_string (getpid()) + "-" + name;
+                file = juce::File (path);
                 return;
             }
         }
     }
 
-    ~FuzzScratchFile() { folder.deleteRecursively(); }
+    ~FuzzScratchFile() { remove(); }
 
     FuzzScratchFile (const FuzzScratchFile&) = delete;
     FuzzScratchFile& operator= (const FuzzScratchFile&) = delete;
 
-    // Replaces the file's content with the bytes; false when any step failed.
+    // Makes the file hold exactly these bytes; false when any step failed.
     bool write (const void* data, size_t size) const
     {
-        if (file == juce::File())
+        if (path.empty())
             return false;
 
-        const int fd = open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int fd = open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
 
         if (fd < 0)
             return false;
@@ -79,8 +76,15 @@ public:
         return close (fd) == 0 && written;
     }
 
+    void remove() const
+    {
+        if (! path.empty())
+            unlink (path.c_str());
+    }
+
     const juce::File& get() const { return file; }
 
 private:
-    juce::File folder, file;
+    std::string path;
+    juce::File file;
 };

@@ -40,6 +40,7 @@ std::string SpectrumInputChecker::check (const std::uint8_t* data, std::size_t s
         return "the input could not be written to " + file.get().getFullPathName().toStdString();
 
     const auto loaded = loadSpectrumFile (file.get());
+    file.remove();
 
     if (parsed.has_value() != loaded.has_value() || (parsed && ! sameContent (*parsed, *loaded)))
         return "the bytes read from a file and from memory differ";

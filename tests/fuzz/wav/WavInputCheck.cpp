@@ -69,6 +69,7 @@ std::string WavInputChecker::check (const std::uint8_t* data, std::size_t size)
 
     const int openBefore = openFileCount();
     const auto input = readWavForAnalysis (format, file.get());
+    file.remove();
 
     if (openFileCount() != openBefore)
         return "the read left a file open";
