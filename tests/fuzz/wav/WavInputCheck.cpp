@@ -54,7 +54,8 @@ std::string checkRead (const WavAnalysisInput& input)
 
 WavInputChecker::WavInputChecker() : marker ((size_t) SpectrumMatchEngine::fftSize), readBack (marker.size())
 {
-    // Values no analysis gives in every bin, so that a change shows.
+    // A pattern that no analysis gives (it is not mirrored about bin 8192),
+    // so that any change shows.
     for (size_t i = 0; i < marker.size(); ++i)
         marker[i] = 0.25f * (float) (i % 7 + 1);
 
