@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -168,6 +169,11 @@ std::optional<std::string> formatSpectrumFile (const SpectrumFileData& content)
 std::optional<SpectrumFileData> parseSpectrumFile (const void* data, size_t numBytes)
 {
     if (numBytes > spectrumfile::maximumBytes || (data == nullptr && numBytes > 0))
+        return std::nullopt;
+
+    // The framework reads one byte past bytes that are only a UTF-8
+    // byte-order mark; they hold no lines.
+    if (numBytes == 3 && std::memcmp (data, "\xef\xbb\xbf", 3) == 0)
         return std::nullopt;
 
     // The framework's reading of a text file: a byte-order mark chooses the

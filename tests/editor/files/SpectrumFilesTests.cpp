@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 using namespace editortest;
@@ -370,4 +371,23 @@ TEST (SpectrumFiles, LoadRefusesWhatIsNotASmallRegularFile)
     const auto pipe = scratch.file ("pipe.spectrum");
     ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
     EXPECT_FALSE (loadSpectrumFile (pipe));
+}
+
+// The framework's decoding of text reads one byte past bytes that are only a
+// UTF-8 byte-order mark (found by the ".spectrum" fuzzer). Here the bytes end
+// where an unreadable page begins, so that such a read crashes the child
+// that parses them instead of passing unseen.
+TEST (SpectrumFileFormat, ByteOrderMarkAloneIsReadWithinItsBytes)
+{
+    const auto page = (size_t) sysconf (_SC_PAGESIZE);
+    void* pages = mmap (nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE (pages, MAP_FAILED);
+    ASSERT_EQ (mprotect (static_cast<char*> (pages) + page, page, PROT_NONE), 0);
+
+    char* const mark = static_cast<char*> (pages) + page - 3;
+    std::memcpy (mark, "\xef\xbb\xbf", 3);
+    const auto outcome = runInChild ([mark] { return ! parseSpectrumFile (mark, 3); });
+
+    munmap (pages, 2 * page);
+    EXPECT_EQ (outcome, ChildOutcome::passed) << toString (outcome);
 }

@@ -1,0 +1,24 @@
+// Replays the WAV fuzzer's corpus and every input that once broke a rule.
+#include "CorpusInputs.h"
+#include "WavInputCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST (WavCorpus, EveryInputKeepsTheRules)
+{
+    WavInputChecker checker;
+    const auto inputs = corpusInputs ({ CORVALUME_FUZZ_CORPUS_DIR, CORVALUME_FUZZ_CRASHES_DIR });
+
+    for (const auto& file : inputs)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        EXPECT_EQ (checker.check (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize()), "")
+            << file.getFullPathName();
+    }
+
+    EXPECT_FALSE (inputs.empty()) << "no corpus found";
+}
+} // namespace
