@@ -1,5 +1,6 @@
 #include "WavInputCheck.h"
 
+#include "SampleRateLimits.h"
 #include "WavImport.h"
 
 #include <algorithm>
@@ -39,8 +40,7 @@ std::string checkRead (const WavAnalysisInput& input)
     if (n < 1 || n > wavimport::maximumSamples)
         return "read gave " + std::to_string (n) + " samples";
 
-    if (! std::isfinite (input.sampleRate) || input.sampleRate < wavimport::lowestSampleRate
-        || input.sampleRate > wavimport::highestSampleRate)
+    if (! samplerate::isWithinLimits (input.sampleRate))
         return "read gave a sample rate of " + std::to_string (input.sampleRate) + " Hz";
 
     const float* samples = input.samples.getReadPointer (0);
