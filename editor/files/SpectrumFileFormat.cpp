@@ -23,6 +23,19 @@ bool isDigit (char c) noexcept
     return c >= '0' && c <= '9';
 }
 
+// Steps over the leading blanks and one sign of a number, as the C library
+// does; true for a minus.
+bool skipBlanksAndSign (const char*& p, const char* end) noexcept
+{
+    while (p < end && isBlank (*p))
+        ++p;
+
+    if (p < end && (*p == '+' || *p == '-'))
+        return *p++ == '-';
+
+    return false;
+}
+
 // The line's leading integer as the C library's atoi reads it, but held to
 // the int range instead of overflowing. Blanks, signs and digits are single
 // bytes in UTF-8, so the line is read byte by byte.
@@ -30,14 +43,7 @@ int leadingInteger (std::string_view line)
 {
     const char* p = line.data();
     const char* const end = p + line.size();
-
-    while (p < end && isBlank (*p))
-        ++p;
-
-    bool negative = false;
-
-    if (p < end && (*p == '+' || *p == '-'))
-        negative = *p++ == '-';
+    const bool negative = skipBlanksAndSign (p, end);
 
     constexpr juce::int64 limit = juce::int64 (std::numeric_limits<int>::max()) + 1;
     juce::int64 magnitude = 0;
@@ -105,14 +111,7 @@ std::optional<double> leadingNumber (std::string_view line)
 {
     const char* p = line.data();
     const char* const end = p + line.size();
-
-    while (p < end && isBlank (*p))
-        ++p;
-
-    bool negative = false;
-
-    if (p < end && (*p == '+' || *p == '-'))
-        negative = *p++ == '-';
+    const bool negative = skipBlanksAndSign (p, end);
 
     // from_chars would take a second sign as the number's own.
     if (p == end || *p == '+' || *p == '-')

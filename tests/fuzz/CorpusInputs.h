@@ -6,6 +6,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
 #include <initializer_list>
 #include <vector>
 
@@ -24,4 +28,23 @@ inline std::vector<juce::File> corpusInputs (std::initializer_list<const char*> 
     }
 
     return inputs;
+}
+
+// Feeds every input of the folders to the checker (a check of the bytes that
+// returns what rule broke, or nothing); each broken rule fails the test and
+// names its input.
+template <typename Checker>
+void expectEveryInputKeepsTheRules (Checker& checker, std::initializer_list<const char*> folders)
+{
+    const auto inputs = corpusInputs (folders);
+
+    for (const auto& file : inputs)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes)) << file.getFullPathName();
+        EXPECT_EQ (checker.check (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize()), "")
+            << file.getFullPathName();
+    }
+
+    EXPECT_FALSE (inputs.empty()) << "no corpus found";
 }

@@ -9,16 +9,6 @@ namespace
 TEST (WavCorpus, EveryInputKeepsTheRules)
 {
     WavInputChecker checker;
-    const auto inputs = corpusInputs ({ CORVALUME_FUZZ_CORPUS_DIR, CORVALUME_FUZZ_CRASHES_DIR });
-
-    for (const auto& file : inputs)
-    {
-        juce::MemoryBlock bytes;
-        ASSERT_TRUE (file.loadFileAsData (bytes));
-        EXPECT_EQ (checker.check (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize()), "")
-            << file.getFullPathName();
-    }
-
-    EXPECT_FALSE (inputs.empty()) << "no corpus found";
+    expectEveryInputKeepsTheRules (checker, { CORVALUME_FUZZ_CORPUS_DIR, CORVALUME_FUZZ_CRASHES_DIR });
 }
 } // namespace
