@@ -3,6 +3,8 @@
 // meets, files it must refuse, damaged ones and files carrying the metadata
 // chunks that recorders and editors write. Each is small (a few hundred
 // frames), so that the fuzzer works on the structure rather than on samples.
+#include "WavBytes.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,29 +16,11 @@
 
 namespace
 {
-using Bytes = std::vector<std::uint8_t>;
-
-void append (Bytes& b, const Bytes& more)
-{
-    b.insert (b.end(), more.begin(), more.end());
-}
-
-Bytes le16 (std::uint32_t v)
-{
-    return { (std::uint8_t) v, (std::uint8_t) (v >> 8) };
-}
-
-Bytes le32 (std::uint32_t v)
-{
-    return { (std::uint8_t) v, (std::uint8_t) (v >> 8), (std::uint8_t) (v >> 16), (std::uint8_t) (v >> 24) };
-}
-
-Bytes le64 (std::uint64_t v)
-{
-    Bytes b = le32 ((std::uint32_t) v);
-    append (b, le32 ((std::uint32_t) (v >> 32)));
-    return b;
-}
+using editortest::append;
+using editortest::Bytes;
+using editortest::le16;
+using editortest::le32;
+using editortest::le64;
 
 Bytes text (const std::string& s)
 {
