@@ -4,6 +4,8 @@
 // as an independent reader, and a child process for inputs that could crash
 // or hang the process that reads them.
 
+#include "OpenFileCount.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -107,12 +109,6 @@ inline ScriptResult runScript (const juce::String& scriptName, const juce::Strin
         process.kill();
     result.exitCode = (int) process.getExitCode();
     return result;
-}
-
-// Open file descriptors of this process.
-inline int openFileCount()
-{
-    return juce::File ("/proc/self/fd").getNumberOfChildFiles (juce::File::findFilesAndDirectories);
 }
 
 enum class ChildOutcome

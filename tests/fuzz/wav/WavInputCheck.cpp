@@ -1,34 +1,15 @@
 #include "WavInputCheck.h"
 
+#include "OpenFileCount.h"
 #include "SampleRateLimits.h"
 #include "WavImport.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include <dirent.h>
-
 namespace
 {
 constexpr int markerCount = 3;
-
-// Descriptors this process has open; the listing's own one counts every
-// time alike. -1 when /proc is not there.
-int openFileCount()
-{
-    DIR* fds = opendir ("/proc/self/fd");
-
-    if (fds == nullptr)
-        return -1;
-
-    int count = 0;
-
-    while (readdir (fds) != nullptr)
-        ++count;
-
-    closedir (fds);
-    return count;
-}
 
 std::string checkRead (const WavAnalysisInput& input)
 {
